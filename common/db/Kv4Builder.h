@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx {
+
+class SqlDatabase;
+
+// Builds one .kv4 file from SQL text files run in the given order (schema first, then rows).
+//
+// The file is built beside the output under a temporary name and renamed over the output only when
+// everything succeeded, so a failed build leaves an older output as it was. SQL errors are reported
+// as "file.sql:LINE: message", LINE being where the failing statement starts.
+//
+// The SQL may call readfile('relative/path') to load a file's bytes as a BLOB (pictures). The path is
+// taken relative to the folder of the SQL file being run and may not leave it.
+class Kv4Builder {
+public:
+    explicit Kv4Builder(std::filesystem::path output);
+
+    // An empty password builds a plain file, any other an encrypted one.
+    bool Build(const std::vector<std::filesystem::path>& sqlFiles, std::string_view password);
+
+    const std::string& LastError() const { return m_error; }
+    // Statements the last build ran.
+    std::size_t StatementCount() const { return m_statements; }
+
+private:
+    bool BuildInto(const std::filesystem::path& file, const std::vector<std::filesystem::path>& sqlFiles,
+                   std::string_view password);
+    bool RunFile(SqlDatabase& db, const std::filesystem::path& sqlFile);
+    bool Fail(std::string message);
+
+    std::filesystem::path m_output;
+    // Folder of the SQL file being run, which readfile() resolves against.
+    std::filesystem::path m_sqlFolder;
+    std::string m_error;
+    std::size_t m_statements = 0;
+};
+
+} // namespace kvx

@@ -1,0 +1,34 @@
+#pragma once
+// The folders the deliverables work with. Every folder is returned with a trailing separator, the way
+// the rest of the program appends file names to it.
+
+#include <string>
+
+namespace kvx {
+
+// Folder of the running program's executable.
+std::string ProgramFolder();
+// Folder of the binary (program or shared library) that contains `address`; the engine passes the
+// address of one of its own functions to find its install folder.
+std::string ModuleFolder(const void* address);
+// Full file name of that binary.
+std::string ModuleFileName(const void* address);
+
+// The user's per-user, non-roaming application data folder (~/.local/share on Linux).
+std::string LocalAppDataFolder();
+// Where the launcher keeps its settings file and installed catalogues: local application data +
+// "Arvenor/Korvexa/".
+std::string SettingsFolder();
+std::string DocumentsFolder();
+std::string PicturesFolder();
+std::string TempFolder();
+
+// The folder with a trailing native separator (unchanged when it has one; empty stays empty).
+std::string WithTrailingSeparator(const std::string& folder);
+
+// File names of the deliverables, which differ by platform.
+std::string LauncherFileName();
+std::string UpdaterFileName();
+std::string EngineLibraryFileName();
+
+} // namespace kvx

@@ -1,0 +1,145 @@
+// kv4build: builds one .kv4 file from SQL text files.
+
+#include "db/Kv4Builder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: kv4build -o OUT.kv4 [--password-env VAR | --password-file FILE] FILE.sql...\n"
+    "\n"
+    "Builds OUT.kv4 from the SQL files, run in the order given (schema first, then rows).\n"
+    "With a password the file is encrypted, without one it is plain. The password is read from\n"
+    "the environment variable VAR or from the first line of FILE, never from the command line.\n"
+    "OUT.kv4 is replaced only when the whole build succeeded.\n"
+    "\n"
+    "  -o, --output OUT.kv4    the file to build\n"
+    "  --password-env VAR      take the password from the environment variable VAR\n"
+    "  --password-file FILE    take the password from the first line of FILE\n"
+    "  -h, --help              show this text\n";
+
+constexpr int ExitBuildFailed = 1;
+constexpr int ExitUsage = 2;
+
+struct Options {
+    std::filesystem::path output;
+    std::optional<std::string> passwordEnv;
+    std::optional<std::filesystem::path> passwordFile;
+    std::vector<std::filesystem::path> sqlFiles;
+    bool help = false;
+};
+
+int UsageError(const std::string& message) {
+    std::cerr << "kv4build: " << message << "\nTry 'kv4build --help'.\n";
+    return ExitUsage;
+}
+
+// Returns the exit code when the arguments do not make a build, nothing when they do.
+std::optional<int> Parse(int argc, char** argv, Options& options) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.sqlFiles.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "-o" || arg == "--output" || arg == "--password-env" || arg == "--password-file") {
+            if (i + 1 >= argc) {
+                return UsageError(std::string(arg) + " needs a value");
+            }
+            const std::string_view value = argv[++i];
+            if (arg == "--password-env") {
+                options.passwordEnv = std::string(value);
+            } else if (arg == "--password-file") {
+                options.passwordFile = std::filesystem::path(value);
+            } else {
+                options.output = std::filesystem::path(value);
+            }
+        } else {
+            // Only the part before '=': "--password=..." must not echo what follows.
+            return UsageError("unknown option " + std::string(arg.substr(0, arg.find('='))));
+        }
+    }
+    if (options.help) {
+        std::cout << Usage;
+        return EXIT_SUCCESS;
+    }
+    if (options.output.empty()) {
+        return UsageError("no output file given (-o OUT.kv4)");
+    }
+    if (options.sqlFiles.empty()) {
+        return UsageError("no SQL files given");
+    }
+    if (options.passwordEnv && options.passwordFile) {
+        return UsageError("--password-env and --password-file exclude each other");
+    }
+    return std::nullopt;
+}
+
+// An empty password is refused rather than taken to mean a plain file: a variable or file that was
+// meant to hold the password but does not is a mistake, not a wish for an unencrypted database.
+// The variable's name is not echoed: a password typed where the name belongs would be printed.
+bool ReadPassword(const Options& options, std::string& password) {
+    if (options.passwordEnv) {
+        const char* value = std::getenv(options.passwordEnv->c_str());
+        if (!value) {
+            std::cerr << "kv4build: the environment variable named by --password-env is not set\n";
+            return false;
+        }
+        password = value;
+        if (password.empty()) {
+            std::cerr << "kv4build: the environment variable named by --password-env is empty; leave out "
+                         "--password-env to build a plain file\n";
+            return false;
+        }
+    } else if (options.passwordFile) {
+        std::ifstream in(*options.passwordFile, std::ios::binary);
+        if (!in) {
+            std::cerr << "kv4build: cannot read the password file " << options.passwordFile->string() << "\n";
+            return false;
+        }
+        std::getline(in, password);
+        while (!password.empty() && (password.back() == '\r' || password.back() == '\n')) {
+            password.pop_back();
+        }
+        if (password.empty()) {
+            std::cerr << "kv4build: the password file " << options.passwordFile->string()
+                      << " starts with an empty line; leave out --password-file to build a plain file\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const std::optional<int> exitCode = Parse(argc, argv, options)) {
+        return *exitCode;
+    }
+    std::string password;
+    if (!ReadPassword(options, password)) {
+        return ExitBuildFailed;
+    }
+    kvx::Kv4Builder builder(options.output);
+    if (!builder.Build(options.sqlFiles, password)) {
+        std::cerr << "kv4build: " << builder.LastError() << "\n";
+        return ExitBuildFailed;
+    }
+    std::cout << options.output.string() << ": " << builder.StatementCount() << " statements from "
+              << options.sqlFiles.size() << " files, " << (password.empty() ? "plain" : "encrypted") << "\n";
+    return EXIT_SUCCESS;
+}
