@@ -5,33 +5,13 @@
 #include <charconv>
 
 namespace kvx {
-namespace {
-
-std::vector<std::string> SplitTrimmed(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        pieces.push_back(Trim(text.substr(start, end == std::string_view::npos ? end : end - start)));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    if (pieces.back().empty()) {
-        pieces.pop_back();
-    }
-    return pieces;
-}
-
-} // namespace
 
 std::vector<std::string> SplitItemIdEntries(std::string_view text) {
-    return SplitTrimmed(text, '|');
+    return SplitTrimmed(text, "|");
 }
 
 std::vector<std::string> SplitItemIdGroup(std::string_view entry) {
-    return SplitTrimmed(entry, ';');
+    return SplitTrimmed(entry, ";");
 }
 
 bool TryReadItemId(std::string_view text, std::int32_t& id) {

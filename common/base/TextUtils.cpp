@@ -56,21 +56,25 @@ std::string CaptionWithColon(std::string_view text, bool addBlank) {
     return caption;
 }
 
-std::vector<std::string> SplitTextList(std::string_view text) {
-    std::vector<std::string> items;
+std::vector<std::string> SplitTrimmed(std::string_view text, std::string_view separators) {
+    std::vector<std::string> pieces;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = text.find_first_of("|;", start);
-        items.push_back(Trim(text.substr(start, end == std::string_view::npos ? end : end - start)));
+        const std::size_t end = text.find_first_of(separators, start);
+        pieces.push_back(Trim(text.substr(start, end == std::string_view::npos ? end : end - start)));
         if (end == std::string_view::npos) {
             break;
         }
         start = end + 1;
     }
-    if (items.back().empty()) {
-        items.pop_back();
+    if (pieces.back().empty()) {
+        pieces.pop_back();
     }
-    return items;
+    return pieces;
+}
+
+std::vector<std::string> SplitTextList(std::string_view text) {
+    return SplitTrimmed(text, "|;");
 }
 
 std::string JoinTextList(const std::vector<std::string>& items) {

@@ -19,6 +19,9 @@ std::string CaptionWithoutColon(std::string_view text);
 // with ":".
 std::string CaptionWithColon(std::string_view text, bool addBlank = false);
 
+// Split at any of `separators` into trimmed pieces, an empty last piece dropped (so "" gives none).
+std::vector<std::string> SplitTrimmed(std::string_view text, std::string_view separators);
+
 // A text list: split at "|" or ";" into trimmed items, an empty last item dropped.
 std::vector<std::string> SplitTextList(std::string_view text);
 // Items joined with ", ".

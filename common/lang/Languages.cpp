@@ -1,5 +1,7 @@
 #include "lang/Languages.h"
 
+#include "base/TextUtils.h"
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -18,20 +20,6 @@ constexpr char ValueLanguageAttr[] = "value_language";
 constexpr char ValueStringAttr[] = "value_string";
 constexpr char LanguageNamesId[] = "IDS_COMMON_01";
 constexpr char ReferenceLanguage[] = "REF";
-
-// Every control character counts as a blank, as well as the space. Compared unsigned so that the
-// bytes of multi-byte UTF-8 characters are never taken for blanks.
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool HasName(pugi::xml_node node, std::string_view name) {
     return node.type() == pugi::node_element && std::string_view(node.name()) == name;
@@ -134,7 +122,7 @@ void TLanguages::ReadTranslationValue(pugi::xml_node translation, std::string_vi
             std::string_view(value.attribute(ValueLanguageAttr).value()) != languageCode)
             continue;
         // Trimming comes first so that a line break at either end survives.
-        const std::string_view raw = Trim(value.attribute(ValueStringAttr).value());
+        const std::string raw = Trim(value.attribute(ValueStringAttr).value());
         text.clear();
         for (char c : raw) {
             if (replaceAt && c == '@')
