@@ -20,6 +20,14 @@ std::string Padded(int value, int width) {
     return buffer;
 }
 
+int Digits(std::string_view text, std::size_t pos, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
 std::size_t RunLength(std::string_view text, std::size_t pos) {
     std::size_t end = pos;
     while (end < text.size() && text[end] == text[pos]) {
@@ -30,28 +38,28 @@ std::size_t RunLength(std::string_view text, std::size_t pos) {
 
 } // namespace
 
-std::string FormatDateText(std::string_view text, const TFormatSettings& settings) {
+bool IsValidDateText(std::string_view text) {
     if (text.size() != 8) {
-        return {};
+        return false;
     }
     for (char c : text) {
         if (c < '0' || c > '9') {
-            return {};
+            return false;
         }
     }
-    const auto digits = [&](std::size_t pos, std::size_t count) {
-        int value = 0;
-        for (std::size_t i = pos; i < pos + count; ++i) {
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    const int year = digits(0, 4);
-    const int month = digits(4, 2);
-    const int day = digits(6, 2);
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
+    const int year = Digits(text, 0, 4);
+    const int month = Digits(text, 4, 2);
+    const int day = Digits(text, 6, 2);
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+std::string FormatDateText(std::string_view text, const TFormatSettings& settings) {
+    if (!IsValidDateText(text)) {
         return {};
     }
+    const int year = Digits(text, 0, 4);
+    const int month = Digits(text, 4, 2);
+    const int day = Digits(text, 6, 2);
 
     const std::string_view format = settings.ShortDateFormat;
     std::string result;

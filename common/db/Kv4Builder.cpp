@@ -122,6 +122,37 @@ fs::path CreateTemporaryBeside(const fs::path& target) {
 
 Kv4Builder::Kv4Builder(fs::path output) : m_output(std::move(output)) {}
 
+void Kv4Builder::AddAttachment(std::string schema, fs::path file) {
+    m_attachments.emplace_back(std::move(schema), std::move(file));
+}
+
+bool Kv4Builder::Attach(SqlDatabase& db) {
+    for (const auto& [schema, file] : m_attachments) {
+        const bool validName = !schema.empty() && std::all_of(schema.begin(), schema.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        if (!validName) {
+            return Fail("attachment name '" + schema + "' may hold only letters, digits and '_'");
+        }
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            return Fail("cannot attach " + Utf8(file) + ": no such file");
+        }
+        // Both the file name and the schema name go in as values, so neither can change the statement.
+        auto attach = db.Prepare("ATTACH DATABASE ? AS ? KEY ''");
+        if (!attach || !attach->BindText(1, Utf8(file)) || !attach->BindText(2, schema) ||
+            attach->Step() != SqlStatement::StepResult::Done) {
+            return Fail("cannot attach " + Utf8(file) + ": " + db.LastError());
+        }
+        // A file that is not a plain database only shows up when it is read.
+        auto probe = db.Prepare("SELECT count(*) FROM \"" + schema + "\".sqlite_master");
+        if (!probe || probe->Step() != SqlStatement::StepResult::Row) {
+            return Fail("cannot attach " + Utf8(file) + ": " + db.LastError());
+        }
+    }
+    return true;
+}
+
 bool Kv4Builder::Build(const std::vector<fs::path>& sqlFiles, std::string_view password) {
     m_error.clear();
     m_statements = 0;
@@ -166,6 +197,10 @@ bool Kv4Builder::BuildInto(const fs::path& file, const std::vector<fs::path>& sq
     if (!db.Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;")) {
         return Fail(db.LastError());
     }
+    // ATTACH cannot run inside the build's transaction.
+    if (!Attach(db)) {
+        return false;
+    }
     if (sqlite3_create_function(db.Handle(), "readfile", 1, SQLITE_UTF8, &m_sqlFolder, ReadFileFunction,
                                 nullptr, nullptr) != SQLITE_OK) {
         return Fail(std::string("cannot register readfile(): ") + sqlite3_errmsg(db.Handle()));
@@ -180,6 +215,13 @@ bool Kv4Builder::BuildInto(const fs::path& file, const std::vector<fs::path>& sq
     }
     if (!db.Execute("COMMIT")) {
         return Fail("cannot complete " + Utf8(m_output) + ": " + db.LastError());
+    }
+    for (const auto& attachment : m_attachments) {
+        auto detach = db.Prepare("DETACH DATABASE ?");
+        if (!detach || !detach->BindText(1, attachment.first) ||
+            detach->Step() != SqlStatement::StepResult::Done) {
+            return Fail("cannot detach " + attachment.first + ": " + db.LastError());
+        }
     }
 
     // Tables built in one go leave no free pages; a script that drops or deletes does.
@@ -213,7 +255,8 @@ bool Kv4Builder::RunFile(SqlDatabase& db, const fs::path& sqlFile) {
         return Fail(name + ": too large");
     }
     std::error_code ec;
-    m_sqlFolder = fs::absolute(sqlFile, ec).parent_path();
+    m_sqlFolder =
+        m_dataFolder.empty() ? fs::absolute(sqlFile, ec).parent_path() : fs::absolute(m_dataFolder, ec);
 
     sqlite3* handle = db.Handle();
     std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;

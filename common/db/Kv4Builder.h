@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvx {
@@ -17,13 +18,22 @@ class SqlDatabase;
 // as "file.sql:LINE: message", LINE being where the failing statement starts.
 //
 // The SQL may call readfile('relative/path') to load a file's bytes as a BLOB (pictures). The path is
-// taken relative to the folder of the SQL file being run and may not leave it.
+// taken relative to the data folder (by default the folder of the SQL file being run) and may not leave
+// it.
+//
+// Other plain .kv4 files can be attached under a schema name for the SQL to read from, so that a
+// country catalogue can be derived from the product data instead of repeating it.
 class Kv4Builder {
 public:
     explicit Kv4Builder(std::filesystem::path output);
 
     // An empty password builds a plain file, any other an encrypted one.
     bool Build(const std::vector<std::filesystem::path>& sqlFiles, std::string_view password);
+
+    // Pictures and other files for readfile() come from here instead of the SQL file's folder.
+    void SetDataFolder(std::filesystem::path folder) { m_dataFolder = std::move(folder); }
+    // Attaches a plain database file under `schema` (letters, digits and "_") for the whole build.
+    void AddAttachment(std::string schema, std::filesystem::path file);
 
     const std::string& LastError() const { return m_error; }
     // Statements the last build ran.
@@ -35,7 +45,11 @@ private:
     bool RunFile(SqlDatabase& db, const std::filesystem::path& sqlFile);
     bool Fail(std::string message);
 
+    bool Attach(SqlDatabase& db);
+
     std::filesystem::path m_output;
+    std::filesystem::path m_dataFolder;
+    std::vector<std::pair<std::string, std::filesystem::path>> m_attachments;
     // Folder of the SQL file being run, which readfile() resolves against.
     std::filesystem::path m_sqlFolder;
     std::string m_error;

@@ -226,3 +226,52 @@ TEST_F(Kv4BuilderTest, ReplacesAnOlderOutputAndLeavesNoFreePages) {
 
 } // namespace
 } // namespace kvx
+
+namespace kvx {
+namespace {
+
+TEST(Kv4BuilderDerivedTest, AttachedDatabasesAndADataFolderFeedTheBuild) {
+    test::TempFolder folder;
+    // A plain source database to derive from, and pictures kept apart from the SQL.
+    test::WriteFile(folder / "source.sql", "CREATE TABLE Items (Code TEXT, Price REAL);\n"
+                                           "INSERT INTO Items VALUES ('A-1', 10.5), ('B-2', 20);\n");
+    Kv4Builder source(folder / "source.kv4");
+    ASSERT_TRUE(source.Build({folder / "source.sql"}, {})) << source.LastError();
+    test::WriteFile(folder / "pictures/p.bin", "PIC");
+
+    test::WriteFile(folder / "sql/derived.sql",
+                    "CREATE TABLE Codes (Code TEXT, Local TEXT, Picture BLOB);\n"
+                    "INSERT INTO Codes SELECT Code, 'IT-' || Code, readfile('p.bin') FROM product.Items;\n");
+    Kv4Builder derived(folder / "derived.kv4");
+    derived.AddAttachment("product", folder / "source.kv4");
+    derived.SetDataFolder(folder / "pictures");
+    ASSERT_TRUE(derived.Build({folder / "sql/derived.sql"}, "pw")) << derived.LastError();
+
+    SqlDatabase db;
+    ASSERT_TRUE(db.OpenReadOnly(folder / "derived.kv4", "pw"));
+    auto rows = db.Prepare("SELECT group_concat(Local, ','), max(length(Picture)) FROM Codes");
+    ASSERT_TRUE(rows && rows->Step() == SqlStatement::StepResult::Row);
+    EXPECT_EQ(rows->ColumnText(0), "IT-A-1,IT-B-2");
+    EXPECT_EQ(rows->ColumnInt(1), 3);
+    // The attachment is only borrowed: it is not part of the built file.
+    EXPECT_FALSE(db.Prepare("SELECT * FROM product.Items"));
+
+    const struct {
+        const char* schema;
+        const char* file;
+        const char* expected;
+    } bad[] = {{"prod uct", "source.kv4", "may hold only"},
+               {"x\"; DROP TABLE Codes; --", "source.kv4", "may hold only"},
+               {"product", "missing.kv4", "no such file"},
+               {"product", "pictures/p.bin", "cannot attach"}};
+    for (const auto& c : bad) {
+        Kv4Builder builder(folder / "bad.kv4");
+        builder.AddAttachment(c.schema, folder / c.file);
+        EXPECT_FALSE(builder.Build({folder / "sql/derived.sql"}, {})) << c.schema;
+        EXPECT_NE(builder.LastError().find(c.expected), std::string::npos) << builder.LastError();
+        EXPECT_FALSE(fs::exists(folder / "bad.kv4"));
+    }
+}
+
+} // namespace
+} // namespace kvx

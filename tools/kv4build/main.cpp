@@ -14,7 +14,8 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: kv4build -o OUT.kv4 [--password-env VAR | --password-file FILE] FILE.sql...\n"
+    "Usage: kv4build -o OUT.kv4 [--password-env VAR | --password-file FILE] [--data-dir DIR]\n"
+    "                [--attach NAME=FILE.kv4]... FILE.sql...\n"
     "\n"
     "Builds OUT.kv4 from the SQL files, run in the order given (schema first, then rows).\n"
     "With a password the file is encrypted, without one it is plain. The password is read from\n"
@@ -24,6 +25,8 @@ constexpr std::string_view Usage =
     "  -o, --output OUT.kv4    the file to build\n"
     "  --password-env VAR      take the password from the environment variable VAR\n"
     "  --password-file FILE    take the password from the first line of FILE\n"
+    "  --data-dir DIR          readfile('x') reads DIR/x (default: the folder of the SQL file)\n"
+    "  --attach NAME=FILE.kv4  make the plain database FILE.kv4 readable as schema NAME\n"
     "  -h, --help              show this text\n";
 
 constexpr int ExitBuildFailed = 1;
@@ -34,6 +37,8 @@ struct Options {
     std::optional<std::string> passwordEnv;
     std::optional<std::filesystem::path> passwordFile;
     std::vector<std::filesystem::path> sqlFiles;
+    std::filesystem::path dataDir;
+    std::vector<std::pair<std::string, std::filesystem::path>> attachments;
     bool help = false;
 };
 
@@ -55,7 +60,8 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             optionsEnded = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
-        } else if (arg == "-o" || arg == "--output" || arg == "--password-env" || arg == "--password-file") {
+        } else if (arg == "-o" || arg == "--output" || arg == "--password-env" || arg == "--password-file" ||
+                   arg == "--data-dir" || arg == "--attach") {
             if (i + 1 >= argc) {
                 return UsageError(std::string(arg) + " needs a value");
             }
@@ -64,6 +70,15 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
                 options.passwordEnv = std::string(value);
             } else if (arg == "--password-file") {
                 options.passwordFile = std::filesystem::path(value);
+            } else if (arg == "--data-dir") {
+                options.dataDir = std::filesystem::path(value);
+            } else if (arg == "--attach") {
+                const std::size_t equals = value.find('=');
+                if (equals == std::string_view::npos || equals == 0 || equals + 1 == value.size()) {
+                    return UsageError("--attach needs NAME=FILE");
+                }
+                options.attachments.emplace_back(std::string(value.substr(0, equals)),
+                                                 std::filesystem::path(value.substr(equals + 1)));
             } else {
                 options.output = std::filesystem::path(value);
             }
@@ -135,6 +150,10 @@ int main(int argc, char** argv) {
         return ExitBuildFailed;
     }
     kvx::Kv4Builder builder(options.output);
+    builder.SetDataFolder(options.dataDir);
+    for (auto& [schema, file] : options.attachments) {
+        builder.AddAttachment(schema, file);
+    }
     if (!builder.Build(options.sqlFiles, password)) {
         std::cerr << "kv4build: " << builder.LastError() << "\n";
         return ExitBuildFailed;
