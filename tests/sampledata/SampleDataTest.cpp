@@ -12,11 +12,17 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kvx;
 namespace fs = std::filesystem;
@@ -368,4 +374,86 @@ TEST(SampleInstallation, DatabaseOpensInTheShellOnlyWithItsPassword) {
     EXPECT_EQ(shell("PRAGMA key = '" + std::string(kDefaultDatabasePassword) + "';\n" + query), 0);
     EXPECT_NE(shell(query), 0);
     EXPECT_NE(shell("PRAGMA key = 'not-the-password';\n" + query), 0);
+}
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+        : path_(fs::temp_directory_path() /
+                ("kvx-sample-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+int RunCommand(const std::string& command) {
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(SampleScripts, InstallSettingsKeepsWhatTheUserHasUnlessForced) {
+    TempDir home;
+    const std::string command =
+        "XDG_DATA_HOME='" + home.path().string() + "' '" KVX_SOURCE_DIR "/scripts/install-settings' ";
+    const fs::path settings = home.path() / "Arvenor/Korvexa";
+    ASSERT_EQ(RunCommand(command + "'" KVX_BUILD_DIR "'"), 0);
+    const std::string installed = ReadText(settings / "Mirelta.ini");
+    EXPECT_NE(installed.find("sPath=" + (settings / "Catalogues").string() + "\r\n"), std::string::npos);
+    for (const std::string& code : kCodes) {
+        EXPECT_TRUE(fs::exists(settings / "Catalogues" / code / "Catalogue.kv4")) << code;
+    }
+
+    // The user's own settings and catalogues survive a second run...
+    std::ofstream(settings / "Mirelta.ini", std::ios::app) << "; changed by the user\r\n";
+    fs::remove(settings / "Catalogues/380/Pricelist.kv4");
+    ASSERT_EQ(RunCommand(command + "'" KVX_BUILD_DIR "'"), 0);
+    EXPECT_NE(ReadText(settings / "Mirelta.ini").find("changed by the user"), std::string::npos);
+    EXPECT_FALSE(fs::exists(settings / "Catalogues/380/Pricelist.kv4"));
+
+    // ...and are replaced only when asked to.
+    ASSERT_EQ(RunCommand(command + "--force '" KVX_BUILD_DIR "'"), 0);
+    EXPECT_EQ(ReadText(settings / "Mirelta.ini"), installed);
+    EXPECT_TRUE(fs::exists(settings / "Catalogues/380/Pricelist.kv4"));
+}
+
+TEST(SampleScripts, SyntheticInstallationGrowsTheRangeByItsFactor) {
+    TempDir out;
+    ASSERT_EQ(RunCommand("'" KVX_SOURCE_DIR "/tools/synthetic/make-synthetic' 3 '" + out.path().string() +
+                         "' '" KVX_BUILD_DIR "'"),
+              0);
+    SqlDatabase sample;
+    ASSERT_TRUE(sample.OpenReadOnly(kProgram / "Data/Data.kv4", kDefaultDatabasePassword));
+    SqlDatabase grown;
+    ASSERT_TRUE(grown.OpenReadOnly(out.path() / "program/Data/Data.kv4", kDefaultDatabasePassword));
+    const std::string count = "SELECT count(*), count(DISTINCT MnemonicCode) FROM InverterCabinets";
+    const int cabinets = std::stoi(Rows(sample, count)[0][0]);
+    EXPECT_EQ(Rows(grown, count)[0],
+              (std::vector<std::string>{std::to_string(3 * cabinets), std::to_string(3 * cabinets)}));
+
+    const std::string catalogues = (out.path() / "settings/Catalogues").string();
+    std::string version;
+    EXPECT_TRUE(CheckCatalogueValidity(catalogues, "380", version));
+    EXPECT_TRUE(CheckPricelistValidity(catalogues, "380", kDefaultDatabasePassword, version));
+    SqlDatabase catalogue;
+    ASSERT_TRUE(catalogue.OpenReadOnly(out.path() / "settings/Catalogues/380/Catalogue.kv4", ""));
+    EXPECT_EQ(Rows(catalogue, "SELECT count(*) FROM InverterCabinets WHERE Enabled = 1")[0][0],
+              std::to_string(3 * cabinets));
+
+    EXPECT_NE(
+        RunCommand("'" KVX_SOURCE_DIR "/tools/synthetic/make-synthetic' 0 '" + out.path().string() + "'"), 0);
 }
