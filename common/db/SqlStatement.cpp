@@ -94,6 +94,21 @@ bool SqlStatement::ColumnIsNull(int column) const {
     return !m_stmt || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+SqlStatement::ColumnKind SqlStatement::ColumnType(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return ColumnKind::Integer;
+    case SQLITE_FLOAT:
+        return ColumnKind::Float;
+    case SQLITE_TEXT:
+        return ColumnKind::Text;
+    case SQLITE_BLOB:
+        return ColumnKind::Blob;
+    default:
+        return ColumnKind::Null;
+    }
+}
+
 int SqlStatement::ColumnInt(int column) const {
     return m_stmt ? sqlite3_column_int(m_stmt, column) : 0;
 }

@@ -16,6 +16,7 @@ namespace kvx {
 class SqlStatement {
 public:
     enum class StepResult { Row, Done, Error };
+    enum class ColumnKind { Null, Integer, Float, Text, Blob };
 
     SqlStatement() = default;
     // Takes ownership of a statement prepared elsewhere.
@@ -44,6 +45,8 @@ public:
     int ColumnCount() const;
     std::string ColumnName(int column) const;
     bool ColumnIsNull(int column) const;
+    // The storage class of the value in the current row.
+    ColumnKind ColumnType(int column) const;
     int ColumnInt(int column) const;
     std::int64_t ColumnInt64(int column) const;
     double ColumnDouble(int column) const;

@@ -3,8 +3,7 @@
 --
 -- Every category table is reached by ID through its unique main index. SQLite keeps index names per
 -- database, so each table's index is named after the table: "<Table>.IndexMain".
--- Brand texts are compared inside double quotes by the engine, so a brand must not contain a double
--- quote and must not be spelt like a column (ID, Brand, Model, Power_W).
+-- Brands reach the engine's queries as bound values, so any text is a valid brand.
 
 CREATE TABLE Server (
     ID INTEGER PRIMARY KEY,

@@ -1,0 +1,133 @@
+#include "TableCursor.h"
+
+#include "db/SqlDatabase.h"
+
+namespace kvx {
+
+std::string QuoteIdentifier(std::string_view name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+TTableCursor::TTableCursor(std::string schema, std::string table, std::string keyColumn)
+    : schema_(std::move(schema)), table_(std::move(table)), keyColumn_(std::move(keyColumn)) {}
+
+std::string TTableCursor::QualifiedName() const {
+    return schema_.empty() ? QuoteIdentifier(table_)
+                           : QuoteIdentifier(schema_) + "." + QuoteIdentifier(table_);
+}
+
+bool TTableCursor::Open(SqlDatabase& db, std::string& error) {
+    Close();
+    const std::string master =
+        (schema_.empty() ? std::string() : QuoteIdentifier(schema_) + ".") + "sqlite_master";
+    auto index = db.Prepare("SELECT count(*) FROM " + master +
+                            " WHERE type = 'index' AND tbl_name = ? AND name = ? AND sql LIKE '%UNIQUE%'");
+    if (!index || !index->BindText(1, table_) || !index->BindText(2, table_ + ".IndexMain") ||
+        index->Step() != SqlStatement::StepResult::Row) {
+        error = "cannot read the tables of " + (schema_.empty() ? std::string("the database") : schema_);
+        return false;
+    }
+    if (index->ColumnInt(0) != 1) {
+        error = "table " + table_ + " or its main index is missing";
+        return false;
+    }
+    auto lookup =
+        db.Prepare("SELECT * FROM " + QualifiedName() + " WHERE " + QuoteIdentifier(keyColumn_) + " = ?");
+    if (!lookup) {
+        error = "table " + table_ + ": " + db.LastError();
+        return false;
+    }
+    columns_ = TRecord::ColumnsOf(*lookup);
+    lookup_ = std::move(*lookup);
+    return true;
+}
+
+void TTableCursor::Close() {
+    lookup_ = SqlStatement();
+    current_ = TRecord();
+    currentIntKey_.reset();
+    currentTextKey_.reset();
+}
+
+bool TTableCursor::IsOpen() const {
+    return lookup_.IsValid();
+}
+
+bool TTableCursor::HasColumn(std::string_view name) const {
+    return columns_ && columns_->IndexOf(name) >= 0;
+}
+
+bool TTableCursor::Fetch() {
+    ++lookups_;
+    const SqlStatement::StepResult result = lookup_.Step();
+    if (result == SqlStatement::StepResult::Error) {
+        const std::string message = lookup_.LastError();
+        lookup_.Reset();
+        throw TDataError("table " + table_ + ": " + message);
+    }
+    const bool found = result == SqlStatement::StepResult::Row;
+    if (found) {
+        current_ = TRecord::FromStatement(lookup_, columns_);
+    }
+    lookup_.Reset();
+    return found;
+}
+
+bool TTableCursor::MoveTo(std::int64_t key) {
+    if (!IsOpen()) {
+        return false;
+    }
+    if (currentIntKey_ && *currentIntKey_ == key) {
+        return true;
+    }
+    lookup_.BindInt64(1, key);
+    if (!Fetch()) {
+        return false;
+    }
+    currentIntKey_ = key;
+    currentTextKey_.reset();
+    return true;
+}
+
+bool TTableCursor::MoveTo(std::string_view key) {
+    if (!IsOpen()) {
+        return false;
+    }
+    if (currentTextKey_ && *currentTextKey_ == key) {
+        return true;
+    }
+    lookup_.BindText(1, key);
+    if (!Fetch()) {
+        return false;
+    }
+    currentTextKey_ = std::string(key);
+    currentIntKey_.reset();
+    return true;
+}
+
+std::vector<TRecord> TTableCursor::ReadAll(SqlDatabase& db, bool keyOrder) const {
+    std::vector<TRecord> rows;
+    auto all = db.Prepare("SELECT * FROM " + QualifiedName() + " ORDER BY " +
+                          (keyOrder ? QuoteIdentifier(keyColumn_) : std::string("rowid")));
+    if (!all) {
+        throw TDataError("table " + table_ + ": " + db.LastError());
+    }
+    const auto columns = TRecord::ColumnsOf(*all);
+    SqlStatement::StepResult result;
+    while ((result = all->Step()) == SqlStatement::StepResult::Row) {
+        rows.push_back(TRecord::FromStatement(*all, columns));
+    }
+    if (result == SqlStatement::StepResult::Error) {
+        throw TDataError("table " + table_ + ": " + all->LastError());
+    }
+    return rows;
+}
+
+} // namespace kvx

@@ -1,0 +1,64 @@
+#pragma once
+// A read-only table kept "open on its main index": finding the row of a key is one prepared lookup, and
+// the row found stays the current record until the next successful move, so callers can read further
+// fields of it. A move to the key of the current record costs nothing.
+
+#include "Record.h"
+#include "db/SqlStatement.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvx {
+
+class SqlDatabase;
+
+// "name" with embedded quotes doubled, safe to place in SQL text as an identifier.
+std::string QuoteIdentifier(std::string_view name);
+
+class TTableCursor {
+public:
+    // `schema` empty for the main database, else the name a database was attached under.
+    TTableCursor(std::string schema, std::string table, std::string keyColumn = "ID");
+
+    // Checks that the table exists with its unique main index ("<table>.IndexMain") and prepares the
+    // lookup. False (with `error`) otherwise.
+    bool Open(SqlDatabase& db, std::string& error);
+    void Close();
+    bool IsOpen() const;
+
+    const std::string& Table() const { return table_; }
+    // The table's qualified name for SQL text.
+    std::string QualifiedName() const;
+
+    // Moves to the row whose key equals `key`; false when there is none (the current record is then
+    // left as it was).
+    bool MoveTo(std::int64_t key);
+    bool MoveTo(std::string_view key);
+    const TRecord& Current() const { return current_; }
+    bool HasCurrent() const { return !current_.IsEmpty(); }
+    bool HasColumn(std::string_view name) const;
+
+    // Every row, in record order or in key order.
+    std::vector<TRecord> ReadAll(SqlDatabase& db, bool keyOrder) const;
+
+    // How many lookups reached the database (the "already there" shortcut does not count).
+    std::size_t LookupCount() const { return lookups_; }
+
+private:
+    bool Fetch();
+
+    std::string schema_;
+    std::string table_;
+    std::string keyColumn_;
+    SqlStatement lookup_;
+    std::shared_ptr<const TColumns> columns_;
+    TRecord current_;
+    std::optional<std::int64_t> currentIntKey_;
+    std::optional<std::string> currentTextKey_;
+    std::size_t lookups_ = 0;
+};
+
+} // namespace kvx

@@ -1,0 +1,56 @@
+#pragma once
+// The engine's state for its initialised life, and its start and stop. The exported entries
+// (Exports.cpp) are a thin C layer over one instance of it.
+
+#include "base/GlobalSetupData.h"
+#include "core/SearchParameters.h"
+#include "core/Ups.h"
+#include "data/DbaseDevices.h"
+#include "data/DbaseUps.h"
+#include "data/PriceList.h"
+#include "korvexa/EngineApi.h"
+#include "lang/Languages.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvx {
+
+class TEngine {
+public:
+    // `libraryFile` is the engine library's own file: its folder is the program folder, and its version
+    // stamp is the engine's version.
+    explicit TEngine(std::string libraryFile);
+    ~TEngine();
+    TEngine(const TEngine&) = delete;
+    TEngine& operator=(const TEngine&) = delete;
+
+    std::int32_t InitializeForArvenor(const TEngineStartRecord* start, TInfoVersion* engineVersion,
+                                      TInfoVersion* productDatabaseVersion,
+                                      TInfoVersion* devicesDatabaseVersion);
+    std::int32_t GetOemData(TOemData* oem, bool logoForInfo);
+    std::int32_t UninitializeLibrary();
+
+    std::int32_t StartEngine();
+    void StopEngine();
+    std::int32_t ReadVersions(TInfoVersion* engineVersion, TInfoVersion* productDatabaseVersion,
+                              TInfoVersion* devicesDatabaseVersion);
+
+    TGlobalSetupData Setup;
+    TSearchParameters SearchParameters;
+    TLanguages Languages{Setup.LanguageId};
+    std::unique_ptr<TDbaseUps> Ups;
+    std::unique_ptr<TPriceList> PriceList;
+    std::unique_ptr<TDbaseDevices> Devices;
+    // The candidate configurations of a search and the results list; they exist while initialised.
+    std::unique_ptr<std::vector<TUps>> Candidates;
+    std::unique_ptr<std::vector<TUps>> Results;
+    TDisplayCallback DisplayCallback = nullptr;
+    QWidget* HostWindow = nullptr;
+
+private:
+    std::string libraryFile_;
+};
+
+} // namespace kvx
