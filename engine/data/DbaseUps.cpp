@@ -594,10 +594,10 @@ std::int32_t TDbaseUps::ExecuteQueryToCandidates(const std::string& query, bool 
     if (!statement) {
         throw TDataError("candidates query: " + db_.LastError());
     }
-    const auto columns = TRecord::ColumnsOf(*statement);
+    const auto columns = ColumnsOf(*statement);
     SqlStatement::StepResult result;
     while ((result = statement->Step()) == SqlStatement::StepResult::Row) {
-        candidates_.push_back(TRecord::FromStatement(*statement, columns));
+        candidates_.push_back(RecordFromStatement(*statement, columns));
     }
     if (result == SqlStatement::StepResult::Error) {
         const std::string message = statement->LastError();

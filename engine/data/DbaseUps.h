@@ -9,10 +9,11 @@
 // come back as false; a field the data lacks (for instance a price column of an unknown catalogue)
 // throws TDataError to the caller.
 
-#include "Record.h"
+#include "StatementRecord.h"
 #include "TableCursor.h"
 #include "base/GlobalSetupData.h"
 #include "core/DisplayRecords.h"
+#include "core/Record.h"
 #include "core/SearchParameters.h"
 #include "core/Ups.h"
 #include "db/SqlDatabase.h"

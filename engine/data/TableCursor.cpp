@@ -44,7 +44,7 @@ bool TTableCursor::Open(SqlDatabase& db, std::string& error) {
         error = "table " + table_ + ": " + db.LastError();
         return false;
     }
-    columns_ = TRecord::ColumnsOf(*lookup);
+    columns_ = ColumnsOf(*lookup);
     lookup_ = std::move(*lookup);
     return true;
 }
@@ -74,7 +74,7 @@ bool TTableCursor::Fetch() {
     }
     const bool found = result == SqlStatement::StepResult::Row;
     if (found) {
-        current_ = TRecord::FromStatement(lookup_, columns_);
+        current_ = RecordFromStatement(lookup_, columns_);
     }
     lookup_.Reset();
     return found;
@@ -119,10 +119,10 @@ std::vector<TRecord> TTableCursor::ReadAll(SqlDatabase& db, bool keyOrder) const
     if (!all) {
         throw TDataError("table " + table_ + ": " + db.LastError());
     }
-    const auto columns = TRecord::ColumnsOf(*all);
+    const auto columns = ColumnsOf(*all);
     SqlStatement::StepResult result;
     while ((result = all->Step()) == SqlStatement::StepResult::Row) {
-        rows.push_back(TRecord::FromStatement(*all, columns));
+        rows.push_back(RecordFromStatement(*all, columns));
     }
     if (result == SqlStatement::StepResult::Error) {
         throw TDataError("table " + table_ + ": " + all->LastError());

@@ -3,7 +3,8 @@
 // the row found stays the current record until the next successful move, so callers can read further
 // fields of it. A move to the key of the current record costs nothing.
 
-#include "Record.h"
+#include "StatementRecord.h"
+#include "core/Record.h"
 #include "db/SqlStatement.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // One row of a table or query, held in memory with its column names. Fields are reached by name, the
-// way the data-access modules read them; a name the row does not have is a data error (a product
-// database without a column the program needs), reported by throwing TDataError.
+// way the product data is read; a name the row does not have is a data error (a product database
+// without a column the program needs), reported by throwing TDataError.
 
 #include <cstdint>
 #include <memory>
@@ -13,8 +13,6 @@
 #include <vector>
 
 namespace kvx {
-
-class SqlStatement;
 
 class TDataError : public std::runtime_error {
 public:
@@ -42,10 +40,6 @@ public:
     TRecord() = default;
     TRecord(std::shared_ptr<const TColumns> columns, std::vector<TValue> values)
         : columns_(std::move(columns)), values_(std::move(values)) {}
-
-    // The columns of `statement` and the values of its current row.
-    static std::shared_ptr<const TColumns> ColumnsOf(const SqlStatement& statement);
-    static TRecord FromStatement(const SqlStatement& statement, std::shared_ptr<const TColumns> columns);
 
     bool IsEmpty() const { return values_.empty(); }
     bool HasField(std::string_view name) const;
