@@ -2,6 +2,7 @@
 
 #include "base/ItemIds.h"
 #include "base/TextUtils.h"
+#include "core/Batteries.h"
 #include "core/SearchParameters.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -695,6 +696,68 @@ bool TDbaseUps::GetParentBatteryCabinetDataForCandidates(TBatteryCabinetParent& 
     return true;
 }
 
+bool TDbaseUps::GetAllDataForNewUps(TUps& ups, std::int32_t recNum, const TSearchParameters& parameters) {
+    TInverterCabinet& cabinet = ups.InverterCabinet;
+    ups.ModelName.clear();
+    if (!GetInverterCabinetDataFromCandidates(recNum, cabinet) || !GetPowerModuleData(cabinet.PowerModules)) {
+        return false;
+    }
+    const TDischargeDiagramType diagram = ChooseDischargeDiagram(ups, parameters);
+    if (IsValidId(cabinet.BatteryKits.ID) && !GetBatteryKitData(cabinet.BatteryKits, diagram)) {
+        return false;
+    }
+    if ((IsValidId(cabinet.ExtraChargers.ID) && !GetBatteryChargerData(cabinet.ExtraChargers)) ||
+        (IsValidId(cabinet.PM_Covers.ID) && !GetCoverData(cabinet.PM_Covers)) ||
+        (IsValidId(cabinet.KB_Covers.ID) && !GetCoverData(cabinet.KB_Covers))) {
+        return false;
+    }
+    TBatteryCabinets& outside = ups.BatteryCabinets;
+    if (IsValidId(outside.BatteryKits.ID)) {
+        if (outside.BatteryKits.ID == cabinet.BatteryKits.ID) {
+            outside.BatteryKits = cabinet.BatteryKits;
+        } else if (!GetBatteryKitData(outside.BatteryKits, diagram)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < outside.Parents.size(); ++i) {
+        TBatteryCabinetParent& parent = outside.Parents[i];
+        if (!IsValidId(parent.ID) || !IsValidId(outside.BatteryKits.ID)) {
+            continue;
+        }
+        if (!MoveToBatteryCabinetRecord(parent.ID)) {
+            return false;
+        }
+        if (i == 0) {
+            const TRecord& model = CurrentRecord("BatteryCabinets");
+            outside.Structure = model.Int("Structure");
+            ups.Splitters.ID = model.Int("Splitter_ID");
+            ups.Splitters.Rules = model.Int("Splitter_Rules");
+            outside.Covers.ID = model.Int("CoversForKB_ID");
+            outside.ExtraChargers.ID = model.Int("CB_ID");
+            if (IsValidId(ups.Splitters.ID)) {
+                if (!MoveToSplitterRecord(ups.Splitters.ID)) {
+                    return false;
+                }
+                ups.Splitters.RefPrice = CurrentRecord("Splitters").Float(PriceColumn());
+            }
+            if (IsValidId(outside.Covers.ID)) {
+                if (outside.Covers.ID == cabinet.KB_Covers.ID) {
+                    outside.Covers = cabinet.KB_Covers; // the same cover kit
+                } else if (!GetCoverData(outside.Covers)) {
+                    return false;
+                }
+            }
+            if (IsValidId(outside.ExtraChargers.ID) && !GetBatteryChargerData(outside.ExtraChargers)) {
+                return false;
+            }
+        }
+        if (!GetParentBatteryCabinetDataForCandidates(parent)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- component data
 
 std::string TDbaseUps::TranslatedDescription(const TRecord& record) const {
@@ -857,6 +920,14 @@ float TDbaseUps::GetBatteryCabinetInternalPrice(std::int32_t batteryCabinetId) {
     return MoveToBatteryCabinetRecord(batteryCabinetId)
                ? CurrentRecord("BatteryCabinets").Float(PriceColumn())
                : 0.0f;
+}
+
+bool TDbaseUps::GetBatteryCabinetStructure(std::int32_t batteryCabinetId, std::int32_t& structure) {
+    if (!MoveToBatteryCabinetRecord(batteryCabinetId)) {
+        return false;
+    }
+    structure = CurrentRecord("BatteryCabinets").Int("Structure");
+    return true;
 }
 
 std::int32_t TDbaseUps::GetStandardBatteryCabinetChargersNumber(std::int32_t cabinetId) {

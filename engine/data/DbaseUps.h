@@ -13,6 +13,7 @@
 #include "TableCursor.h"
 #include "base/GlobalSetupData.h"
 #include "core/DisplayRecords.h"
+#include "core/ProductData.h"
 #include "core/Record.h"
 #include "core/SearchParameters.h"
 #include "core/Ups.h"
@@ -38,19 +39,19 @@ struct TOemRecord {
     std::vector<std::uint8_t> Logo; // the picture file's bytes
 };
 
-class TDbaseUps {
+class TDbaseUps : public IProductData {
 public:
     // Paths and passwords come from setup.Database.Ups and .Catalogue; descriptions are translated
     // with `languages` in the current language.
     TDbaseUps(TGlobalSetupData& setup, const TLanguages& languages);
-    ~TDbaseUps();
+    ~TDbaseUps() override;
     TDbaseUps(const TDbaseUps&) = delete;
     TDbaseUps& operator=(const TDbaseUps&) = delete;
 
     // ---- life cycle
     bool OpenUpsDatabases();
     void CloseUpsDatabase();
-    void CloseCandidatesTable();
+    void CloseCandidatesTable() override;
     // A description of what made OpenUpsDatabases fail (never contains a password).
     const std::string& LastError() const { return error_; }
 
@@ -93,36 +94,40 @@ public:
     // Lookups that reached the database for a table (the "already there" shortcut does not count).
     std::size_t LookupCount(const std::string& table) const;
 
-    bool MoveToCandidatesRecord(std::int32_t recNum);
+    bool MoveToCandidatesRecord(std::int32_t recNum) override;
     bool FindInverterCabinetRecordNumber(std::int32_t inverterCabinetId, std::int32_t& recNum);
 
     // ---- candidates
     // Runs `query` into the candidates result set and returns its row count; with `canClose` the set
     // is closed again right after counting. Throws TDataError when the database rejects the text.
-    std::int32_t ExecuteQueryToCandidates(const std::string& query, bool canClose);
+    std::int32_t ExecuteQueryToCandidates(const std::string& query, bool canClose) override;
     std::int32_t CandidatesCount() const { return static_cast<std::int32_t>(candidates_.size()); }
     bool CandidatesOpen() const { return candidatesOpen_; }
-    const TRecord& CurrentCandidate() const;
-    bool GetInverterCabinetDataFromCandidates(std::int32_t recNum, TInverterCabinet& data);
-    bool GetCandidatesInverterKbIdList(std::int32_t recNum, std::vector<std::string>& list);
-    bool GetCandidatesBatteryCabinetIdList(std::int32_t recNum, std::string& idList);
+    const TRecord& CurrentCandidate() const override;
+    bool GetInverterCabinetDataFromCandidates(std::int32_t recNum, TInverterCabinet& data) override;
+    bool GetCandidatesInverterKbIdList(std::int32_t recNum, std::vector<std::string>& list) override;
+    bool GetCandidatesBatteryCabinetIdList(std::int32_t recNum, std::string& idList) override;
     bool GetCandidatesBatteryCabinetIdList(std::int32_t recNum, std::vector<std::string>& list);
-    bool GetParentBatteryCabinetDataForCandidates(TBatteryCabinetParent& parent);
+    bool GetParentBatteryCabinetDataForCandidates(TBatteryCabinetParent& parent) override;
+    // Completes a configuration whose identifiers the selection engine set, from candidate `recNum`;
+    // false as soon as one of its parts cannot be read.
+    bool GetAllDataForNewUps(TUps& ups, std::int32_t recNum, const TSearchParameters& parameters) override;
 
     // ---- component data
-    bool GetPowerModuleData(TPowerModules& data);
+    bool GetPowerModuleData(TPowerModules& data) override;
     bool GetBatteryKitData(TBatteryKit& data, TDischargeDiagramType diagram);
     bool GetCoverData(TCovers& data);
     bool GetBatteryChargerData(TExtraBatteryCharger& data);
     bool GetAccessoryData(TAccessory& data);
     bool GetServicesData(TAccessory& data);
     bool GetFamiliesRecord(std::int32_t familyId, TFamilyDatabase& data);
-    bool GetFamiliesIdList(TSearchUpsFamilyArray& data);
+    bool GetFamiliesIdList(TSearchUpsFamilyArray& data) override;
     std::string GetFamilyName(std::int32_t familyId);
     bool GetPowerModuleId(std::int32_t inverterCabinetId, std::int32_t& powerModuleId);
     bool GetPowerModulePower(std::int32_t powerModuleId, float& powerVA, float& powerW);
-    bool GetBatteryCabinetKbIdList(std::int32_t batteryCabinetId, std::vector<std::string>& list);
-    float GetBatteryCabinetInternalPrice(std::int32_t batteryCabinetId);
+    bool GetBatteryCabinetKbIdList(std::int32_t batteryCabinetId, std::vector<std::string>& list) override;
+    float GetBatteryCabinetInternalPrice(std::int32_t batteryCabinetId) override;
+    bool GetBatteryCabinetStructure(std::int32_t batteryCabinetId, std::int32_t& structure) override;
     std::int32_t GetStandardBatteryCabinetChargersNumber(std::int32_t cabinetId);
 
     // ---- display data of the results list (the record is cleared first; false leaves it cleared)
@@ -151,15 +156,15 @@ public:
 
     // ---- runtime wizard
     bool WizardRuntime_GetModelsList(std::int32_t family, TWizardRuntimeInvCabArray& list);
-    bool WizardRuntime_FillSearchParameter(std::int32_t recordId, TSearchParameters& parameters);
+    bool WizardRuntime_FillSearchParameter(std::int32_t recordId, TSearchParameters& parameters) override;
 
     // ---- diagnostics
     bool LocateRecordByIndexAndReturnValue(const std::string& table, std::int64_t key, std::string& comments);
 
     // The catalogue database as it is addressed in SQL text: its full path, quoted.
-    std::string CatalogueSchema() const;
+    std::string CatalogueSchema() const override;
     // The price column of the current catalogue ("RefPrice_" + code).
-    std::string PriceColumn() const { return "RefPrice_" + setup_.CatalogueCode; }
+    std::string PriceColumn() const override { return "RefPrice_" + setup_.CatalogueCode; }
 
 private:
     bool OpenAllTables();

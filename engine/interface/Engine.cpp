@@ -134,6 +134,7 @@ std::int32_t TEngine::StartEngine() {
     Setup.Database.Devices.IsValid = Devices->OpenDevicesDatabase();
 
     Ups->GetProductName(Setup.ProductName);
+    Selection = std::make_unique<TSelectionEngine>(*Ups, SearchParameters, Setup, *Candidates, *Results);
     Setup.DllStatus = dsInitialized;
     return Setup.Database.Pricelist.IsValid ? KVX_OK : KVX_NO_PRICE_LIST;
 }
@@ -222,6 +223,7 @@ void TEngine::StopEngine() {
     if (Setup.DllStatus == dsUninitialized) {
         return;
     }
+    Selection.reset();
     Results.reset();
     Candidates.reset();
     PriceList.reset();

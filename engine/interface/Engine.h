@@ -4,6 +4,7 @@
 
 #include "base/GlobalSetupData.h"
 #include "core/SearchParameters.h"
+#include "core/SelectionEngine.h"
 #include "core/Ups.h"
 #include "data/DbaseDevices.h"
 #include "data/DbaseUps.h"
@@ -46,6 +47,8 @@ public:
     // The candidate configurations of a search and the results list; they exist while initialised.
     std::unique_ptr<std::vector<TUps>> Candidates;
     std::unique_ptr<std::vector<TUps>> Results;
+    // The search over the engine's databases, parameters and lists.
+    std::unique_ptr<TSelectionEngine> Selection;
     TDisplayCallback DisplayCallback = nullptr;
     QWidget* HostWindow = nullptr;
 

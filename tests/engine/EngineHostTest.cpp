@@ -5,6 +5,8 @@
 #include "interface/Engine.h"
 #include "korvexa/EngineApi.h"
 
+#include "TestApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,14 +31,6 @@ using InitializeFn = int32_t (*)(const TEngineStartRecord*, TInfoVersion*, TInfo
 using GetOemDataFn = int32_t (*)(TOemData*, int32_t);
 using ReleaseOemDataFn = void (*)(TOemData*);
 using UninitializeFn = int32_t (*)();
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "engine-host-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // A program folder with its own copy of the engine library (so every test gets a fresh engine) and a
 // settings folder with the sample catalogues.
@@ -122,7 +116,7 @@ protected:
         return host.initialize(&record, &v[0], &v[1], &v[2]);
     }
 
-    QApplication& app = App(); // before any widget
+    QApplication& app = TestApplication(); // before any widget
     QWidget window;
     QWidget container{&window};
     Installation install;

@@ -1,0 +1,71 @@
+#pragma once
+// The search: the candidate inverter cabinets become sized configurations. For every candidate the
+// engine works out how many power modules and parallel cabinets carry the requested power plus the free
+// margin, makes one variant for every larger module or parallel count the cabinet still allows and one
+// configuration per battery option, then drops the configurations that fail redundancy, power
+// scalability or battery sizing.
+
+#include "ProductData.h"
+#include "SearchParameters.h"
+#include "Ups.h"
+#include "base/GlobalSetupData.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kvx {
+
+// The power-module data of one candidate while it is sized.
+struct TCandidateModules {
+    std::int32_t PM_ID = -1;
+    std::int32_t PM_MinNumber = 0;
+    std::int32_t PM_MaxNumber = 0;
+    bool PM_Splittable = false;
+    bool SinglePhase = false;
+    float NominalPower_W = 0.0f;
+    float NominalPower_VA = 0.0f;
+    std::int32_t Count = 0; // modules per cabinet
+    std::int32_t Parallel_MaxNumber = 0;
+    std::int32_t Cabinets = 1;
+};
+
+class TSelectionEngine {
+public:
+    TSelectionEngine(IProductData& data, TSearchParameters& parameters, const TGlobalSetupData& setup,
+                     std::vector<TUps>& candidates, std::vector<TUps>& results);
+
+    // Runs the search of the engine's parameters; true when a configuration was found.
+    bool SearchConfigurations();
+    // The runtime selector's search for one cabinet with a given module count.
+    bool SearchRuntimeModel(std::int32_t cabinetId, std::int32_t modules, std::int32_t batteryStructure,
+                            std::int32_t runtime, std::int32_t powerUnits, std::int32_t power);
+
+    // Sizes the `rows` candidates of the candidates query; `moduleOverride` -1 or a fixed module count.
+    // Returns the number of configurations that survived.
+    std::int32_t EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride);
+
+    bool ReadCandidateModules(std::int32_t row, TCandidateModules& modules);
+    bool SizePowerModules(TCandidateModules& modules, std::int32_t moduleOverride) const;
+    void GenerateVariants(std::int32_t row, const TCandidateModules& modules);
+    void GenerateBatteryOptions(std::int32_t row, std::int32_t cabinets, std::int32_t modules);
+    void AddConfiguration(std::int32_t row, std::int32_t cabinets, std::int32_t modules,
+                          const TBatteryCabinets& option, std::int32_t insideKit);
+    bool CheckRedundancy(const TUps& ups) const;
+    bool CheckPowerScalability(const TUps& ups) const;
+
+    // Configurations the last evaluation made before the checks and the battery sizing.
+    std::int32_t LastGeneratedCount() const { return lastGenerated_; }
+    // Milliseconds the last evaluation took (measured in debug mode only).
+    std::int64_t LastEvaluationMilliseconds() const { return lastEvaluationMs_; }
+
+private:
+    IProductData& data_;
+    TSearchParameters& parameters_;
+    const TGlobalSetupData& setup_;
+    std::vector<TUps>& candidates_;
+    std::vector<TUps>& results_;
+    std::int64_t lastEvaluationMs_ = 0;
+    std::int32_t lastGenerated_ = 0;
+};
+
+} // namespace kvx
