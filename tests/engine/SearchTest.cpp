@@ -138,3 +138,123 @@ TEST_F(SampleSearch, NorthAmericanVoltageWithUlFindsOnlyListedModels) {
         EXPECT_TRUE(listed.count(u.InverterCabinet.ID)) << Describe(u);
     }
 }
+
+TEST_F(SampleSearch, AvailabilityFollowsTheCabinetsOfTheBasicParameters) {
+    Start("380");
+    TSearchParameters& p = engine.SearchParameters;
+    // North-American voltage in the Italian catalogue: nothing qualifies, nothing changes.
+    p.NominalVoltage.Value = 2;
+    const TSearchParameters before = p;
+    EXPECT_EQ(UpdateSearchAvailability(p, *engine.Ups), 0);
+    EXPECT_EQ(p, before);
+
+    // Single-phase in and out: line-interactive and on-line, tower and rack, modular frames too.
+    p.NominalVoltage.Value = 1;
+    p.InputCfg.Value = 1;
+    p.OutputCfg.Value = 1;
+    EXPECT_GT(UpdateSearchAvailability(p, *engine.Ups), 10);
+    EXPECT_TRUE(p.InverterCabinetType.Editable);
+    EXPECT_TRUE(p.Technology.LineInteractive.Editable);
+    EXPECT_TRUE(p.UpsStructure.Modular.Editable);
+    const auto family = [&](std::int32_t id) {
+        for (const TSearchUpsFamily& f : p.FamiliesList.Items) {
+            if (f.ID == id) {
+                return f;
+            }
+        }
+        return TSearchUpsFamily();
+    };
+    EXPECT_TRUE(family(1).Editable);   // Ardent
+    EXPECT_FALSE(family(64).Editable); // Tessar: three-phase only
+    EXPECT_FALSE(engine.Ups->CandidatesOpen());
+
+    // Three-phase output: no line-interactive cabinet, so that option loses its value.
+    p.InputCfg.Value = 2;
+    p.OutputCfg.Value = 2;
+    UpdateSearchAvailability(p, *engine.Ups);
+    EXPECT_FALSE(p.Technology.LineInteractive.Editable);
+    EXPECT_FALSE(p.Technology.LineInteractive.Value);
+    EXPECT_TRUE(p.Technology.OnLine.Value);
+    EXPECT_TRUE(p.Redoundancy.Editable);
+}
+
+TEST_F(SampleSearch, RuntimeModelAndFamilyFrames) {
+    Start("380");
+    // A Corvane frame with six modules, 40 kW for 20 minutes at full load.
+    ASSERT_TRUE(engine.Selection->SearchRuntimeModel(45, 6, 0, 20, 4, 40));
+    for (const TUps& u : *engine.Candidates) {
+        EXPECT_EQ(u.InverterCabinet.ID, 45);
+        EXPECT_EQ(u.InverterCabinet.PM_Installed, 6);
+    }
+    EXPECT_EQ(engine.SearchParameters.RuntimeRequested.PowerPercent, 100);
+    EXPECT_EQ(engine.SearchParameters.InputCfg.Value, 2); // from the cabinet: three-phase input only
+    EXPECT_FALSE(engine.Selection->SearchRuntimeModel(9999, 1, 0, 10, 1, 1000));
+
+    std::vector<TUps> frames;
+    ASSERT_TRUE(ListFamilyCabinets(8, 2, 2, frames, *engine.Ups));
+    std::set<std::int32_t> ids;
+    for (const TUps& u : frames) {
+        ids.insert(u.InverterCabinet.ID);
+        EXPECT_GT(u.InverterCabinet.PowerModules.NominalPower_VA, 0.0f);
+    }
+    EXPECT_EQ(ids, (std::set<std::int32_t>{45, 46})); // the single-phase-output frame 44 does not qualify
+}
+
+// Worked out by hand from the sample's tables (each derivation in short beside it):
+// the kits, runtime and reference price of three configurations.
+TEST_F(SampleSearch, HandCheckedConfigurations) {
+    Start("380");
+    const auto find = [&](std::int32_t cabinet, std::int32_t quantity,
+                          const std::string& cabinets) -> const TUps* {
+        for (TUps& u : *engine.Candidates) {
+            if (u.InverterCabinet.ID == cabinet && u.InverterCabinet.Quantity == quantity &&
+                u.BatteryCabinets.IdList == cabinets) {
+                ComputeRuntime(u, engine.SearchParameters);
+                return &u;
+            }
+        }
+        return nullptr;
+    };
+    TSearchParameters& p = engine.SearchParameters;
+    p.InputCfg.Value = 1;
+    p.OutputCfg.Value = 1;
+    p.PowerRequested = {1, 2, true};
+    p.RuntimeRequested.Value = 10;
+    Search();
+    // Ardent 1000 VA: 420 W / 0.97 = 433 W; 1.38 batteries of 313 W -> one kit of 2; at 433 / 3 W a
+    // battery the high-load table gives 27.3 minutes.
+    const TUps* ardent = find(3, 1, "-1");
+    ASSERT_NE(ardent, nullptr);
+    EXPECT_EQ(ardent->InverterCabinet.BatteryKits.Quantity, 1);
+    EXPECT_EQ(ardent->RuntimeData.WithNeededKB, 27);
+    EXPECT_FLOAT_EQ(ardent->RefPrice, 282.0f);
+    // Veltra 1 kVA: 630 W / 0.908 = 693.8 W; one kit of 6; 693.8 / 8 W a battery -> 51.7 minutes.
+    const TUps* veltra = find(13, 1, "24");
+    ASSERT_NE(veltra, nullptr);
+    EXPECT_EQ(veltra->InverterCabinet.BatteryKits.Quantity, 1);
+    EXPECT_EQ(veltra->RuntimeData.WithNeededKB, 51);
+    EXPECT_FLOAT_EQ(veltra->RefPrice, 630.0f);
+
+    InitSearchParameters(p, *engine.Ups);
+    p.InputCfg.Value = 2;
+    p.OutputCfg.Value = 2;
+    p.PowerRequested = {40, 2, true};
+    p.RuntimeRequested.Value = 15;
+    p.FreePowerMargin.Value = 20;
+    p.Redoundancy.Checked = true;
+    Search();
+    // Two Tessar 60 in parallel: 18 kW each, 13745 W from the batteries of one; 56.3 batteries at 244 W
+    // (low load, 15 minutes) -> 2 kits of 32, in one 4-kit cabinet (cheaper than a 6-kit one); 2 blanking
+    // covers and 2 splitters; 13745 / 71 W a battery -> 20.9 minutes.
+    const TUps* tessar = find(33, 2, "27;28");
+    ASSERT_NE(tessar, nullptr);
+    EXPECT_EQ(tessar->BatteryCabinets.BatteryKits.Quantity, 2);
+    EXPECT_EQ(tessar->BatteryCabinets.TotalQuantity, 1);
+    ASSERT_EQ(tessar->BatteryCabinets.Parents.size(), 1u);
+    EXPECT_EQ(tessar->BatteryCabinets.Parents[0].ID, 27);
+    EXPECT_EQ(tessar->BatteryCabinets.KB_InLastCabinet, 2);
+    EXPECT_EQ(tessar->BatteryCabinets.Covers.Quantity, 2);
+    EXPECT_EQ(tessar->Splitters.Quantity, 2);
+    EXPECT_EQ(tessar->RuntimeData.WithNeededKB, 20);
+    EXPECT_FLOAT_EQ(tessar->RefPrice, 39420.0f);
+}
