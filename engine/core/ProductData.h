@@ -6,12 +6,42 @@
 #include "Record.h"
 #include "SearchParameters.h"
 #include "Ups.h"
+#include "base/Currency.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvx {
+
+// A ready-made UPS model: a cabinet with a module count and inside kits.
+struct TStandardInverterCabinetRow {
+    std::int32_t ID = -1;
+    std::int32_t InverterCabinet_ID = -1;
+    std::int32_t PM_Quantity = 0;
+    std::int32_t KB_ID = -1;
+    std::int32_t KB_Quantity = 0;
+    bool UseFamilyAsTitle = false;
+};
+
+// A ready-made battery cabinet: a model with its kits and chargers.
+struct TStandardBatteryCabinetRow {
+    std::int32_t ID = -1;
+    std::int32_t BatteryCabinet_ID = -1;
+    std::int32_t KB_ID = -1;
+    std::int32_t KB_Quantity = 0;
+    std::int32_t CB_ID = -1;
+    std::int32_t CB_Quantity = 0;
+};
+
+// Public prices of the country's price list.
+class IPriceData {
+public:
+    virtual ~IPriceData() = default;
+    // The price of a public product code; false (price 0) when the list has none.
+    virtual bool GetPublicPrice(std::string_view publicCode, Currency& price) = 0;
+};
 
 class IProductData {
 public:
@@ -35,6 +65,37 @@ public:
     virtual bool GetBatteryCabinetKbIdList(std::int32_t batteryCabinetId, std::vector<std::string>& list) = 0;
     virtual bool GetBatteryCabinetStructure(std::int32_t batteryCabinetId, std::int32_t& structure) = 0;
     virtual float GetBatteryCabinetInternalPrice(std::int32_t batteryCabinetId) = 0;
+
+    // Standard models, in record order.
+    virtual const std::vector<TStandardInverterCabinetRow>& StandardInverterCabinets() = 0;
+    virtual const std::vector<TStandardBatteryCabinetRow>& StandardBatteryCabinets() = 0;
+
+    // Display data of items (the record is cleared first; false when the item is missing).
+    virtual bool GetInverterCabinetDataForResults(std::int32_t id, std::int32_t cabinetRequested,
+                                                  TDataForResults& record) = 0;
+    virtual bool GetStandardInverterCabinetDataForResults(std::int32_t id, TDataForResults& record) = 0;
+    virtual bool GetBatteryCabinetDataForResults(std::int32_t id, std::int32_t cabinetRequested,
+                                                 TDataForResults& record) = 0;
+    virtual bool GetStandardBatteryCabinetDataForResults(std::int32_t id, TDataForResults& record) = 0;
+    virtual bool GetPowerModuleDataForResults(std::int32_t id, TDataForResults& record) = 0;
+    virtual bool GetKbDataForResults(std::int32_t id, TDataForResults& record) = 0;
+    virtual bool GetBatteryChargerDataForResults(std::int32_t id, TDataForResults& record) = 0;
+    virtual bool GetSplitterDataForResults(std::int32_t id, TDataForResults& record) = 0;
+    virtual bool GetCoverDataForResults(std::int32_t id, TDataForResults& record) = 0;
+
+    // The country's public code of an internal code; false (empty code) when the catalogue has none.
+    virtual bool GetItemCatalogueData(const std::string& internalCode, std::string& publicCode) = 0;
+    virtual std::string GetFamilyName(std::int32_t familyId) = 0;
+
+    // Accessories: the inverter cabinets filtered on a field, the accessory rows and the catalogue.
+    virtual std::int32_t ApplyFilterToInverterCabinets(const std::string& field,
+                                                       const std::string& condition) = 0;
+    virtual void RemoveFilterFromInverterCabinets() = 0;
+    // The current inverter-cabinet row (after a move or a filter).
+    virtual const TRecord& CurrentInverterCabinet() const = 0;
+    virtual bool GetAccessoryData(TAccessory& data) = 0;
+    virtual bool GetServicesData(TAccessory& data) = 0;
+    virtual bool CheckAccessoriesAvailability(TAccessoryArray& list, TAccessoryType type) = 0;
 
     // The catalogue database as SQL text names it, and the price column of the current catalogue.
     virtual std::string CatalogueSchema() const = 0;

@@ -234,6 +234,9 @@ bool TDbaseUps::OpenAllTables() {
 
 void TDbaseUps::CloseUpsDatabase() {
     CloseCandidatesTable();
+    standardInverterCabinets_.clear();
+    standardBatteryCabinets_.clear();
+    standardsRead_ = false;
     RemoveFilterFromInverterCabinets();
     tables_.clear();
     catalogueTables_.clear();
@@ -473,6 +476,34 @@ bool TDbaseUps::GetReportHeaderImage(std::vector<std::uint8_t>& png) {
         png = *header;
     }
     return true;
+}
+
+// ---------------------------------------------------------------- standard models
+
+const std::vector<TStandardInverterCabinetRow>& TDbaseUps::StandardInverterCabinets() {
+    if (!standardsRead_) {
+        StandardBatteryCabinets();
+    }
+    return standardInverterCabinets_;
+}
+
+const std::vector<TStandardBatteryCabinetRow>& TDbaseUps::StandardBatteryCabinets() {
+    if (standardsRead_ || !open_) {
+        return standardBatteryCabinets_;
+    }
+    // Small, read-only tables that every bill of materials scans: read them once.
+    for (const TRecord& row : Cursor("StandardInverterCabinets")->ReadAll(db_, false)) {
+        standardInverterCabinets_.push_back({row.Int("ID"), row.Int("InverterCabinet_ID"),
+                                             row.Int("PM_Quantity"), row.Int("KB_ID"), row.Int("KB_Quantity"),
+                                             row.Bool("UseFamilyAsTitle")});
+    }
+    for (const TRecord& row : Cursor("StandardBatteryCabinets")->ReadAll(db_, false)) {
+        standardBatteryCabinets_.push_back({row.Int("ID"), row.Int("BatteryCabinet_ID"), row.Int("KB_ID"),
+                                            row.Int("KB_Quantity"), row.Int("CB_ID"),
+                                            row.Int("CB_Quantity")});
+    }
+    standardsRead_ = true;
+    return standardBatteryCabinets_;
 }
 
 // ---------------------------------------------------------------- positioning

@@ -60,8 +60,8 @@ public:
     bool AllowCustomBatteries() const { return allowCustomBatteries_; }
     void GetCatalogueOptions();
     bool GetCatalogueInfoVersion(std::string& dateVersion, std::string& catalogueCode);
-    bool GetItemCatalogueData(const std::string& internalCode, std::string& publicCode);
-    bool CheckAccessoriesAvailability(TAccessoryArray& list, TAccessoryType type);
+    bool GetItemCatalogueData(const std::string& internalCode, std::string& publicCode) override;
+    bool CheckAccessoriesAvailability(TAccessoryArray& list, TAccessoryType type) override;
     std::string CheckBatteryCabinetAvailability(const std::string& idList);
     bool CompactCatalogueDatabase();
     // True when every priced table has the price column of `catalogueCode`.
@@ -72,6 +72,11 @@ public:
     bool GetOemData(TOemRecord& oem, bool logoForInfo);
     bool GetProductName(std::string& text);
     bool GetReportHeaderImage(std::vector<std::uint8_t>& png);
+
+    // ---- standard models (read once, in record order)
+    const std::vector<TStandardInverterCabinetRow>& StandardInverterCabinets() override;
+    const std::vector<TStandardBatteryCabinetRow>& StandardBatteryCabinets() override;
+    const TRecord& CurrentInverterCabinet() const override { return CurrentRecord("InverterCabinets"); }
 
     // ---- positioning by identifier
     bool MoveToInverterCabinetsRecord(std::int32_t id);
@@ -118,11 +123,11 @@ public:
     bool GetBatteryKitData(TBatteryKit& data, TDischargeDiagramType diagram);
     bool GetCoverData(TCovers& data);
     bool GetBatteryChargerData(TExtraBatteryCharger& data);
-    bool GetAccessoryData(TAccessory& data);
-    bool GetServicesData(TAccessory& data);
+    bool GetAccessoryData(TAccessory& data) override;
+    bool GetServicesData(TAccessory& data) override;
     bool GetFamiliesRecord(std::int32_t familyId, TFamilyDatabase& data);
     bool GetFamiliesIdList(TSearchUpsFamilyArray& data) override;
-    std::string GetFamilyName(std::int32_t familyId);
+    std::string GetFamilyName(std::int32_t familyId) override;
     bool GetPowerModuleId(std::int32_t inverterCabinetId, std::int32_t& powerModuleId);
     bool GetPowerModulePower(std::int32_t powerModuleId, float& powerVA, float& powerW);
     bool GetBatteryCabinetKbIdList(std::int32_t batteryCabinetId, std::vector<std::string>& list) override;
@@ -132,23 +137,24 @@ public:
 
     // ---- display data of the results list (the record is cleared first; false leaves it cleared)
     bool GetInverterCabinetDataForResults(std::int32_t id, std::int32_t cabinetRequested,
-                                          TDataForResults& record);
-    bool GetStandardInverterCabinetDataForResults(std::int32_t id, TDataForResults& record);
+                                          TDataForResults& record) override;
+    bool GetStandardInverterCabinetDataForResults(std::int32_t id, TDataForResults& record) override;
     bool GetBatteryCabinetDataForResults(std::int32_t id, std::int32_t cabinetRequested,
-                                         TDataForResults& record);
-    bool GetStandardBatteryCabinetDataForResults(std::int32_t id, TDataForResults& record);
-    bool GetPowerModuleDataForResults(std::int32_t id, TDataForResults& record);
-    bool GetKbDataForResults(std::int32_t id, TDataForResults& record);
-    bool GetBatteryChargerDataForResults(std::int32_t id, TDataForResults& record);
-    bool GetSplitterDataForResults(std::int32_t id, TDataForResults& record);
-    bool GetCoverDataForResults(std::int32_t id, TDataForResults& record);
+                                         TDataForResults& record) override;
+    bool GetStandardBatteryCabinetDataForResults(std::int32_t id, TDataForResults& record) override;
+    bool GetPowerModuleDataForResults(std::int32_t id, TDataForResults& record) override;
+    bool GetKbDataForResults(std::int32_t id, TDataForResults& record) override;
+    bool GetBatteryChargerDataForResults(std::int32_t id, TDataForResults& record) override;
+    bool GetSplitterDataForResults(std::int32_t id, TDataForResults& record) override;
+    bool GetCoverDataForResults(std::int32_t id, TDataForResults& record) override;
 
     // ---- filter on the inverter cabinets
     // Shows only the rows whose `field` equals `condition` (compared as the database compares a column
     // with a text) and positions on the first; returns their number, removing the filter again when it
     // is 0. The condition is a bound value, so no text can change the statement.
-    std::int32_t ApplyFilterToInverterCabinets(const std::string& field, const std::string& condition);
-    void RemoveFilterFromInverterCabinets();
+    std::int32_t ApplyFilterToInverterCabinets(const std::string& field,
+                                               const std::string& condition) override;
+    void RemoveFilterFromInverterCabinets() override;
 
     // ---- pictures
     bool GetImageAsStream(const std::string& tableName, const std::string& imageField, std::int32_t itemId,
@@ -194,6 +200,10 @@ private:
     std::string filterField_;
     std::string filterValue_;
     bool filterOn_ = false;
+
+    std::vector<TStandardInverterCabinetRow> standardInverterCabinets_;
+    std::vector<TStandardBatteryCabinetRow> standardBatteryCabinets_;
+    bool standardsRead_ = false;
 
     bool divideItemsListByCategory_ = false;
     bool allowCustomBatteries_ = false;

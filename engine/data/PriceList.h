@@ -5,6 +5,7 @@
 // valid is the engine's `Database.Pricelist.IsValid`, set from CreatePriceList's result at start-up.
 
 #include "ArvenorPriceList.h"
+#include "core/ProductData.h"
 
 #include "base/Currency.h"
 #include "base/GlobalSetupData.h"
@@ -19,10 +20,10 @@ namespace kvx {
 // Money carries four decimals; more could only show zeros.
 inline constexpr int kMaxMoneyDecimals = 4;
 
-class TPriceList {
+class TPriceList : public IPriceData {
 public:
     explicit TPriceList(TGlobalSetupData& setup);
-    ~TPriceList();
+    ~TPriceList() override;
     TPriceList(const TPriceList&) = delete;
     TPriceList& operator=(const TPriceList&) = delete;
 
@@ -33,7 +34,7 @@ public:
     bool IsCreated() const { return priceList_ != nullptr; }
 
     // The public price of a public product code; 0 and false when there is none.
-    bool GetPublicPrice(std::string_view publicCode, Currency& price);
+    bool GetPublicPrice(std::string_view publicCode, Currency& price) override;
     // Empty unless the price list is valid.
     std::string GetPriceListValidity();
 

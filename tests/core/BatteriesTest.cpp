@@ -4,6 +4,8 @@
 #include "core/RuntimeTexts.h"
 #include "lang/Languages.h"
 
+#include "NullProductData.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,7 +22,7 @@ using namespace kvx;
 namespace {
 
 // Battery-cabinet models and their prices; nothing else of the databases is needed here.
-class FakeProductData : public IProductData {
+class FakeProductData : public test::NullProductData {
 public:
     std::map<std::int32_t, TBatteryCabinetParent> models;
     int priceLookups = 0;
@@ -41,25 +43,6 @@ public:
         parent.RefPrice = it->second.RefPrice;
         return true;
     }
-
-    std::int32_t ExecuteQueryToCandidates(const std::string&, bool) override { return 0; }
-    void CloseCandidatesTable() override {}
-    bool MoveToCandidatesRecord(std::int32_t) override { return false; }
-    const TRecord& CurrentCandidate() const override { return noRecord_; }
-    bool GetInverterCabinetDataFromCandidates(std::int32_t, TInverterCabinet&) override { return false; }
-    bool GetCandidatesInverterKbIdList(std::int32_t, std::vector<std::string>&) override { return false; }
-    bool GetCandidatesBatteryCabinetIdList(std::int32_t, std::string&) override { return false; }
-    bool GetAllDataForNewUps(TUps&, std::int32_t, const TSearchParameters&) override { return false; }
-    bool WizardRuntime_FillSearchParameter(std::int32_t, TSearchParameters&) override { return false; }
-    bool GetPowerModuleData(TPowerModules&) override { return false; }
-    bool GetFamiliesIdList(TSearchUpsFamilyArray&) override { return false; }
-    bool GetBatteryCabinetKbIdList(std::int32_t, std::vector<std::string>&) override { return false; }
-    bool GetBatteryCabinetStructure(std::int32_t, std::int32_t&) override { return false; }
-    std::string CatalogueSchema() const override { return {}; }
-    std::string PriceColumn() const override { return {}; }
-
-private:
-    TRecord noRecord_;
 };
 
 // W one battery delivers: 120 W for 5 minutes, 80 W for 10, 50 W for 20.

@@ -3,6 +3,8 @@
 #include "core/CandidateSearch.h"
 #include "core/PowerSizing.h"
 
+#include "NullProductData.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,7 +14,7 @@ using namespace kvx;
 namespace {
 
 // Candidate rows and a few tables in memory, standing in for the product and catalogue databases.
-class MemoryProductData : public IProductData {
+class MemoryProductData : public test::NullProductData {
 public:
     std::vector<TRecord> rows;
     std::map<std::int32_t, TPowerModules> modules;
@@ -101,7 +103,6 @@ public:
     }
     float GetBatteryCabinetInternalPrice(std::int32_t) override { return 0.0f; }
     std::string CatalogueSchema() const override { return "\"/cat/Catalogue.kv4\""; }
-    std::string PriceColumn() const override { return "RefPrice_380"; }
 };
 
 TPowerModules Module(std::int32_t id, float watts, float va, bool singlePhase) {
