@@ -1,6 +1,7 @@
 // A whole search (candidate query, sizing, batteries) on the sample installation and on the synthetic
 // installations with 10 and 100 times its range.
 #include "base/BuildConstants.h"
+#include "core/BillOfMaterials.h"
 #include "core/CandidateSearch.h"
 #include "core/SelectionEngine.h"
 #include "data/DbaseUps.h"
@@ -69,14 +70,19 @@ void ThreePhase40kVA(TSearchParameters& p) {
 static void BM_SearchConfigurations(benchmark::State& state) {
     Installation& installation = Open(Root(static_cast<int>(state.range(0))));
     ThreePhase40kVA(installation.parameters);
-    std::size_t sized = 0;
+    const TResultContext context{installation.ups, nullptr, installation.setup, installation.parameters,
+                                 installation.languages};
     std::int32_t generated = 0;
     for (auto _ : state) {
         installation.engine.SearchConfigurations();
-        sized = installation.candidates.size();
         generated = installation.engine.LastGeneratedCount();
+        // The bills of materials of the results, as the preview shows them.
+        for (TUps& ups : installation.results) {
+            TComponentsDataList components;
+            BuildComponentsList(ups, components, context);
+            benchmark::DoNotOptimize(components.data());
+        }
     }
     state.counters["evaluated"] = generated;
-    state.counters["sized"] = static_cast<double>(sized);
 }
 BENCHMARK(BM_SearchConfigurations)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

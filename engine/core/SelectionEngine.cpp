@@ -4,6 +4,7 @@
 #include "Batteries.h"
 #include "CandidateSearch.h"
 #include "PowerSizing.h"
+#include "Results.h"
 #include "base/ItemIds.h"
 
 #include <chrono>
@@ -71,12 +72,17 @@ std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_
     }
     candidates_ = std::move(kept);
     data_.CloseCandidatesTable();
+    if (candidates_.empty()) {
+        results_.clear();
+        return 0;
+    }
+    RankAndPickResults(candidates_, results_, parameters_, setup_.DebugMode, data_);
     if (setup_.DebugMode) {
         lastEvaluationMs_ =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
                 .count();
     }
-    return static_cast<std::int32_t>(candidates_.size());
+    return static_cast<std::int32_t>(results_.size());
 }
 
 bool TSelectionEngine::ReadCandidateModules(std::int32_t row, TCandidateModules& modules) {

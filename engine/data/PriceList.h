@@ -1,10 +1,12 @@
 #pragma once
-// The engine's price list and the money texts shown wherever a price appears.
+// The engine's price list. The money texts it formats live in core/MoneyTexts.h, kept visible through
+// this header for the callers that reach them from here.
 //
 // TPriceList is owned by the engine next to the other database modules; whether the price list is
 // valid is the engine's `Database.Pricelist.IsValid`, set from CreatePriceList's result at start-up.
 
 #include "ArvenorPriceList.h"
+#include "core/MoneyTexts.h"
 #include "core/ProductData.h"
 
 #include "base/Currency.h"
@@ -16,9 +18,6 @@
 #include <string_view>
 
 namespace kvx {
-
-// Money carries four decimals; more could only show zeros.
-inline constexpr int kMaxMoneyDecimals = 4;
 
 class TPriceList : public IPriceData {
 public:
@@ -42,15 +41,5 @@ private:
     TGlobalSetupData& setup_;
     std::unique_ptr<TArvenorPriceList> priceList_;
 };
-
-// Prices are shown only with a valid price list, and not while the search asks to hide them.
-bool PricesVisible(const TGlobalSetupData& setup, const TSearchParameters& params);
-// "<symbol>  <price>" or the price alone; empty while prices are not visible.
-std::string FormatPrice(const TGlobalSetupData& setup, const TSearchParameters& params, Currency price,
-                        bool withSymbol);
-// "<symbol> <amount>", the amount rounded to the decimals of MoneyFormat; shown whatever the visibility.
-std::string FormatMoney(const TGlobalSetupData& setup, Currency amount);
-// MoneyFormat := "%.<decimals>n", decimals brought into 0..kMaxMoneyDecimals.
-void SetMoneyDecimals(TGlobalSetupData& setup, int decimals);
 
 } // namespace kvx

@@ -40,48 +40,37 @@ bool FileExists(const std::string& file) {
 
 } // namespace
 
-TEngine::TEngine(std::string libraryFile) : libraryFile_(std::move(libraryFile)) {
+TEngine::TEngine(std::string libraryFile, std::string rootPath) : libraryFile_(std::move(libraryFile)) {
     // What the library does when it is loaded.
     Setup.FormatSettings = FormatSettingsFromSystemLocale();
     Setup.DllStatus = dsUninitialized;
     Setup.LanguageId.clear();
     Setup.MoneySymbol.clear();
     Setup.MoneyFormat.clear();
-    Setup.RootPath = WithTrailingSeparator(std::filesystem::path(libraryFile_).parent_path().string());
+    Setup.RootPath = WithTrailingSeparator(
+        rootPath.empty() ? std::filesystem::path(libraryFile_).parent_path().string() : rootPath);
 }
 
 TEngine::~TEngine() {
     StopEngine();
 }
 
-std::int32_t TEngine::InitializeForArvenor(const TEngineStartRecord* start, TInfoVersion* engineVersion,
-                                           TInfoVersion* productDatabaseVersion,
+void TEngine::TakeOverStartData(const std::string& languageId, const std::string& cataloguePath,
+                                const std::string& pricelistPassword, bool debugMode) {
+    Setup.UsageType = utArvenor;
+    Setup.LanguageFile = Setup.RootPath + "Lang/Languages.xml";
+    Setup.CataloguePath = cataloguePath;
+    Setup.LanguageId = languageId;
+    // The price list is looked for exactly where the host's folder text points.
+    Setup.Database.Pricelist.sName = Setup.CataloguePath + "Pricelist.kv4";
+    Setup.Database.Pricelist.sPassword = pricelistPassword;
+    Setup.DebugMode = debugMode;
+}
+
+std::int32_t TEngine::StartAndReadVersions(TInfoVersion* engineVersion, TInfoVersion* productDatabaseVersion,
                                            TInfoVersion* devicesDatabaseVersion) {
-    if (Setup.DllStatus == dsInitialized) {
-        return KVX_ALREADY_INITIALIZED;
-    }
     std::int32_t result = KVX_BAD_START_DATA;
     try {
-        Setup.UsageType = utArvenor;
-        Setup.LanguageFile = Setup.RootPath + "Lang/Languages.xml";
-        if (start == nullptr) {
-            return KVX_BAD_START_DATA;
-        }
-        DisplayCallback = start->DisplayCallback;
-
-        Setup.CataloguePath = FromUtf16(start->CataloguePath);
-        Setup.ContainerPanel = static_cast<QWidget*>(start->ContainerPanel);
-        Setup.OwnerProgramName = FromUtf16(start->HostProgramName);
-        Setup.LanguageId = FromUtf16(start->LanguageId);
-        // The price list is looked for exactly where the host's folder text points.
-        Setup.Database.Pricelist.sName = Setup.CataloguePath + "Pricelist.kv4";
-        Setup.Database.Pricelist.sPassword = FromUtf16(start->PricelistPassword);
-        Setup.DebugMode = UpperCase(FromUtf16(start->DebugSwitch)) == "DEBUG_ON";
-
-        if (start->HostWindow == nullptr || start->ContainerPanel == nullptr) {
-            return KVX_BAD_START_DATA;
-        }
-        HostWindow = static_cast<QWidget*>(start->HostWindow);
         result = StartEngine();
     } catch (const std::exception&) {
         StopEngine();
@@ -95,6 +84,43 @@ std::int32_t TEngine::InitializeForArvenor(const TEngineStartRecord* start, TInf
         }
     }
     return result;
+}
+
+std::int32_t TEngine::InitializeForArvenor(const TEngineStartRecord* start, TInfoVersion* engineVersion,
+                                           TInfoVersion* productDatabaseVersion,
+                                           TInfoVersion* devicesDatabaseVersion) {
+    if (Setup.DllStatus == dsInitialized) {
+        return KVX_ALREADY_INITIALIZED;
+    }
+    if (start == nullptr) {
+        return KVX_BAD_START_DATA;
+    }
+    try {
+        DisplayCallback = start->DisplayCallback;
+        Setup.ContainerPanel = static_cast<QWidget*>(start->ContainerPanel);
+        Setup.OwnerProgramName = FromUtf16(start->HostProgramName);
+        TakeOverStartData(FromUtf16(start->LanguageId), FromUtf16(start->CataloguePath),
+                          FromUtf16(start->PricelistPassword),
+                          UpperCase(FromUtf16(start->DebugSwitch)) == "DEBUG_ON");
+    } catch (const std::exception&) {
+        return KVX_BAD_START_DATA;
+    }
+    if (start->HostWindow == nullptr || start->ContainerPanel == nullptr) {
+        return KVX_BAD_START_DATA;
+    }
+    HostWindow = static_cast<QWidget*>(start->HostWindow);
+    return StartAndReadVersions(engineVersion, productDatabaseVersion, devicesDatabaseVersion);
+}
+
+std::int32_t TEngine::InitializeHeadless(const std::string& languageId, const std::string& cataloguePath,
+                                         const std::string& pricelistPassword, bool debugMode,
+                                         TInfoVersion* engineVersion, TInfoVersion* productDatabaseVersion,
+                                         TInfoVersion* devicesDatabaseVersion) {
+    if (Setup.DllStatus == dsInitialized) {
+        return KVX_ALREADY_INITIALIZED;
+    }
+    TakeOverStartData(languageId, cataloguePath, pricelistPassword, debugMode);
+    return StartAndReadVersions(engineVersion, productDatabaseVersion, devicesDatabaseVersion);
 }
 
 std::int32_t TEngine::StartEngine() {

@@ -22,7 +22,8 @@ class TEngine {
 public:
     // `libraryFile` is the engine library's own file: its folder is the program folder, and its version
     // stamp is the engine's version.
-    explicit TEngine(std::string libraryFile);
+    // `rootPath` overrides the program folder (the command-line front end opens other installations).
+    explicit TEngine(std::string libraryFile, std::string rootPath = {});
     ~TEngine();
     TEngine(const TEngine&) = delete;
     TEngine& operator=(const TEngine&) = delete;
@@ -30,6 +31,12 @@ public:
     std::int32_t InitializeForArvenor(const TEngineStartRecord* start, TInfoVersion* engineVersion,
                                       TInfoVersion* productDatabaseVersion,
                                       TInfoVersion* devicesDatabaseVersion);
+    // The same start without a host window: for the command-line front end.
+    std::int32_t InitializeHeadless(const std::string& languageId, const std::string& cataloguePath,
+                                    const std::string& pricelistPassword, bool debugMode,
+                                    TInfoVersion* engineVersion = nullptr,
+                                    TInfoVersion* productDatabaseVersion = nullptr,
+                                    TInfoVersion* devicesDatabaseVersion = nullptr);
     std::int32_t GetOemData(TOemData* oem, bool logoForInfo);
     std::int32_t UninitializeLibrary();
 
@@ -53,6 +60,12 @@ public:
     QWidget* HostWindow = nullptr;
 
 private:
+    // Takes over the start data that does not depend on the host.
+    void TakeOverStartData(const std::string& languageId, const std::string& cataloguePath,
+                           const std::string& pricelistPassword, bool debugMode);
+    std::int32_t StartAndReadVersions(TInfoVersion* engineVersion, TInfoVersion* productDatabaseVersion,
+                                      TInfoVersion* devicesDatabaseVersion);
+
     std::string libraryFile_;
 };
 

@@ -1,11 +1,11 @@
 -- Every item of the attached product database ("product") that has a code, with the reference price of
--- each catalogue. Standard models have no price of their own: a ready-made set costs its parts less 4 %.
+-- each catalogue. A battery kit is priced per kit row, the unit the components list counts in. Standard models have no price of their own: a ready-made set costs its parts less 4 %.
 -- A temporary view: it serves the build and is not stored in the file.
 
 CREATE TEMP VIEW ProductItems AS
 SELECT 'InverterCabinets' AS Kind, ID, MnemonicCode, RefPrice_380, RefPrice_826, RefPrice_840, RefPrice_250 FROM product.InverterCabinets
 UNION ALL SELECT 'PowerModules', ID, MnemonicCode, RefPrice_380, RefPrice_826, RefPrice_840, RefPrice_250 FROM product.PowerModules
-UNION ALL SELECT 'BatteryKB', ID, MnemonicCode, RefPrice_380 * MultiplierToKb, RefPrice_826 * MultiplierToKb, RefPrice_840 * MultiplierToKb, RefPrice_250 * MultiplierToKb FROM product.BatteryKB
+UNION ALL SELECT 'BatteryKB', ID, MnemonicCode, RefPrice_380, RefPrice_826, RefPrice_840, RefPrice_250 FROM product.BatteryKB
 UNION ALL SELECT 'BatteryCabinets', ID, MnemonicCode, RefPrice_380, RefPrice_826, RefPrice_840, RefPrice_250 FROM product.BatteryCabinets
 UNION ALL SELECT 'BatteryChargers', ID, MnemonicCode, RefPrice_380, RefPrice_826, RefPrice_840, RefPrice_250 FROM product.BatteryChargers
 UNION ALL SELECT 'Splitters', ID, MnemonicCode, RefPrice_380, RefPrice_826, RefPrice_840, RefPrice_250 FROM product.Splitters

@@ -39,7 +39,7 @@ protected:
 
     std::vector<TUps>& Search() {
         engine.Selection->SearchConfigurations();
-        return *engine.Candidates;
+        return *engine.Results;
     }
 
     static std::string Describe(const TUps& u) {
@@ -182,7 +182,7 @@ TEST_F(SampleSearch, RuntimeModelAndFamilyFrames) {
     Start("380");
     // A Corvane frame with six modules, 40 kW for 20 minutes at full load.
     ASSERT_TRUE(engine.Selection->SearchRuntimeModel(45, 6, 0, 20, 4, 40));
-    for (const TUps& u : *engine.Candidates) {
+    for (const TUps& u : *engine.Results) {
         EXPECT_EQ(u.InverterCabinet.ID, 45);
         EXPECT_EQ(u.InverterCabinet.PM_Installed, 6);
     }
@@ -206,7 +206,7 @@ TEST_F(SampleSearch, HandCheckedConfigurations) {
     Start("380");
     const auto find = [&](std::int32_t cabinet, std::int32_t quantity,
                           const std::string& cabinets) -> const TUps* {
-        for (TUps& u : *engine.Candidates) {
+        for (TUps& u : *engine.Results) {
             if (u.InverterCabinet.ID == cabinet && u.InverterCabinet.Quantity == quantity &&
                 u.BatteryCabinets.IdList == cabinets) {
                 ComputeRuntime(u, engine.SearchParameters);

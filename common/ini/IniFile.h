@@ -1,0 +1,45 @@
+#pragma once
+// Settings files in the INI format: sections in square brackets, key=value lines. Section and key names
+// compare without regard to ASCII letter case. Writing back keeps every line it does not change
+// (comments, unknown keys and sections, the line ends) as it was.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx {
+
+class TIniFile {
+public:
+    // False when the file cannot be read (a missing file is not an error for Set/Save).
+    bool Load(const std::string& fileName);
+    bool LoadFromText(std::string_view text);
+
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    std::string GetString(std::string_view section, std::string_view key,
+                          const std::string& defaultValue) const;
+    // An integer value; a value that is not one counts as absent.
+    int GetInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // Read as an integer: any non-zero value is true.
+    bool GetBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    void Set(std::string_view section, std::string_view key, const std::string& value);
+    std::string ToText() const;
+    // Writes to a temporary file beside the target and renames it over, so a failure keeps the old file.
+    bool Save(const std::string& fileName) const;
+
+private:
+    struct TLine {
+        std::string text;    // the line as read, without its line end
+        std::string section; // the section it belongs to (for key lines)
+        std::string key;     // empty unless it is a key line
+        std::string value;
+    };
+    int FindKey(std::string_view section, std::string_view key) const;
+
+    std::vector<TLine> lines_;
+    std::string lineEnd_ = "\r\n";
+};
+
+} // namespace kvx

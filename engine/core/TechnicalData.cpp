@@ -1,0 +1,337 @@
+#include "TechnicalData.h"
+
+#include "Arithmetic.h"
+#include "Batteries.h"
+#include "BillOfMaterials.h"
+#include "DisplayFormats.h"
+#include "RuntimeTexts.h"
+#include "base/Currency.h"
+#include "base/Format.h"
+#include "base/ItemIds.h"
+#include "lang/TranslatedTexts.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace kvx {
+namespace {
+
+// In the runtime selector the power is given in W under the unit code 0.
+constexpr std::int32_t kRuntimeUnitW = 0;
+
+class TechnicalRows {
+public:
+    TechnicalRows(TTechnicalDataList& list, const TResultContext& context)
+        : list_(list), languages_(context.Languages), settings_(context.Setup.FormatSettings) {}
+
+    std::string Text(const char* id) const { return languages_.GetTranslation(id); }
+
+    std::string Format(const char* id, std::initializer_list<FormatArg> args) const {
+        return FormatText(Text(id), args, settings_);
+    }
+
+    void Add(std::string parameter, std::string value) {
+        list_.push_back(TTechnicalData{std::move(parameter), std::move(value)});
+    }
+
+    const TLanguages& Languages() const { return languages_; }
+    const TFormatSettings& Settings() const { return settings_; }
+
+private:
+    TTechnicalDataList& list_;
+    const TLanguages& languages_;
+    const TFormatSettings& settings_;
+};
+
+std::string Money(double amount, const TFormatSettings& settings) {
+    return ShortestCurrencyText(Currency::FromDouble(amount), settings);
+}
+
+std::string NominalPowerText(const TUps& ups, const TResultContext& context) {
+    std::string va;
+    std::string w;
+    FormatNominalPower(ups, va, w, context.Languages, context.Setup.FormatSettings);
+    return va + "  /  " + w;
+}
+
+std::string RuntimeRequestText(const TUps& ups, const TResultContext& context, const TechnicalRows& rows) {
+    const TSearchParameters& parameters = context.Parameters;
+    const TSearchPowerRequested& power = parameters.PowerRequested;
+    if (context.Setup.ConfigurationType == ctRuntime && power.Units == kRuntimeUnitW) {
+        const TInverterCabinet& cabinet = ups.InverterCabinet;
+        const double installed =
+            static_cast<double>(cabinet.PM_Installed) * cabinet.PowerModules.NominalPower_W;
+        // A cabinet without module power has no share to tell; 0 rather than a division by zero.
+        const float share = installed > 0.0 ? AsSingle(power.Value / installed * 100.0) : 0.0f;
+        return rows.Format("IDS_RESULTS_23",
+                           {static_cast<long long>(Truncate(power.Value)), rows.Text("IDS_COMMON_07"),
+                            FormatPercent(share, rows.Settings())});
+    }
+    const std::int32_t percent = parameters.RuntimeRequested.PowerPercent;
+    const double load = static_cast<double>(percent) * power.Value / 100.0;
+    return rows.Format("IDS_RESULTS_22",
+                       {Money(load, rows.Settings()), PowerUnitText(power.Units, rows.Languages()), percent});
+}
+
+std::string RechargeTimeText(TUps& ups, const TechnicalRows& rows) {
+    const std::int32_t minutes = RechargeTime(ups, ExtraChargerCurrent(ups));
+    ups.RuntimeData.RechargeTime = minutes;
+    return FormatDuration(minutes, true, rows.Languages(), rows.Settings());
+}
+
+const TBatteryCabinetParent* LastModelWithQuantity(const TBatteryCabinetParents& parents) {
+    for (auto it = parents.rbegin(); it != parents.rend(); ++it) {
+        if (it->Quantity > 0) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+// The kg of an item's display record; 0 when the data layer does not know the item.
+float ItemWeight(bool (IProductData::*lookup)(std::int32_t, TDataForResults&), IProductData& data,
+                 std::int32_t id) {
+    TDataForResults record;
+    (data.*lookup)(id, record);
+    return record.Weight;
+}
+
+bool Counts(std::int32_t id, std::int32_t quantity) {
+    return IsValidId(id) && quantity > 0;
+}
+
+void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, TechnicalRows& rows) {
+    IProductData& data = context.Data;
+    const std::int32_t cabinetType = context.Parameters.InverterCabinetType.Value;
+    const TInverterCabinet& cabinet = ups.InverterCabinet;
+    const TBatteryCabinets& batteryCabinets = ups.BatteryCabinets;
+    const std::int32_t parallel = cabinet.Quantity;
+
+    TDataForResults cabinetRecord;
+    data.GetInverterCabinetDataForResults(cabinet.ID, cabinetType, cabinetRecord);
+    double upsWeight =
+        static_cast<double>(cabinetRecord.Weight) +
+        static_cast<double>(cabinet.PM_Installed) *
+            ItemWeight(&IProductData::GetPowerModuleDataForResults, data, cabinet.PowerModules.ID);
+    const TBatteryKit& insideKit = cabinet.BatteryKits;
+    if (Counts(insideKit.ID, insideKit.Quantity)) {
+        upsWeight += static_cast<double>(insideKit.Quantity) *
+                     ItemWeight(&IProductData::GetKbDataForResults, data, insideKit.ID) *
+                     insideKit.Database.MultiplierToKb;
+    }
+    const TExtraBatteryCharger& insideCharger = cabinet.ExtraChargers;
+    if (Counts(insideCharger.ID, insideCharger.Quantity)) {
+        upsWeight += static_cast<double>(insideCharger.Quantity) *
+                     ItemWeight(&IProductData::GetBatteryChargerDataForResults, data, insideCharger.ID);
+    }
+    const float weight = RoundForDisplay(AsSingle(upsWeight));
+
+    const bool hasBatteryCabinets = batteryCabinets.TotalQuantity >= 1;
+    TBatteryCabinetsGroupArray groups;
+    std::vector<TDataForResults> groupRecords;
+    if (!hasBatteryCabinets) {
+        rows.Add(
+            rows.Text("IDS_RESULTS_27"),
+            rows.Format("IDS_RESULTS_30", {Money(static_cast<double>(parallel) * weight, rows.Settings())}));
+    } else {
+        BuildBatteryCabinetGroups(ups, groups);
+        rows.Add(rows.Text("IDS_RESULTS_28"), rows.Format("IDS_RESULTS_31", {parallel, weight}));
+
+        const TBatteryKit& outsideKit = batteryCabinets.BatteryKits;
+        const double kitWeight =
+            static_cast<double>(ItemWeight(&IProductData::GetKbDataForResults, data, outsideKit.ID)) *
+            outsideKit.Database.MultiplierToKb;
+        const double chargerWeight = ItemWeight(&IProductData::GetBatteryChargerDataForResults, data,
+                                                batteryCabinets.ExtraChargers.ID);
+        for (const TBatteryCabinetsGroup& group : groups) {
+            TDataForResults& record = groupRecords.emplace_back();
+            data.GetBatteryCabinetDataForResults(group.ID, cabinetType, record);
+            const double total = static_cast<double>(group.Quantity) * record.Weight +
+                                 group.KB_Quantity * kitWeight + group.CB_Quantity * chargerWeight;
+            // What one cabinet of the group weighs; a group without cabinets has nothing to weigh.
+            const float perCabinet =
+                group.Quantity > 0 ? RoundForDisplay(AsSingle(total / group.Quantity)) : 0.0f;
+            rows.Add(rows.Text("IDS_RESULTS_29"),
+                     rows.Format("IDS_RESULTS_31",
+                                 {static_cast<long long>(parallel) * group.Quantity, perCabinet}));
+        }
+    }
+
+    rows.Add(rows.Text("IDS_RESULTS_32"),
+             rows.Format("IDS_RESULTS_34", {parallel, cabinetRecord.Dimensions}));
+
+    if (!hasBatteryCabinets) {
+        return;
+    }
+    // Groups of one model differ only in their content; the customer sees the model's size once.
+    struct ModelCabinets {
+        std::int32_t ID;
+        std::int64_t Cabinets;
+        std::string Dimensions;
+    };
+    std::vector<ModelCabinets> models;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        ModelCabinets* found = nullptr;
+        for (ModelCabinets& model : models) {
+            if (model.ID == groups[i].ID) {
+                found = &model;
+                break;
+            }
+        }
+        if (found != nullptr) {
+            found->Cabinets += groups[i].Quantity;
+        } else {
+            models.push_back(ModelCabinets{groups[i].ID, groups[i].Quantity, groupRecords[i].Dimensions});
+        }
+    }
+    for (const ModelCabinets& model : models) {
+        rows.Add(rows.Text("IDS_RESULTS_33"),
+                 rows.Format("IDS_RESULTS_34",
+                             {static_cast<long long>(model.Cabinets * parallel), model.Dimensions}));
+    }
+}
+
+} // namespace
+
+std::string PhaseText(std::int32_t code, const TLanguages& languages, const TFormatSettings& settings) {
+    switch (code) {
+    case 0:
+        return FormatText(
+            "%s / %s", {languages.GetTranslation("IDS_COMMON_03"), languages.GetTranslation("IDS_COMMON_02")},
+            settings);
+    case 1:
+        return languages.GetTranslation("IDS_COMMON_02");
+    case 2:
+        return languages.GetTranslation("IDS_COMMON_03");
+    case 3:
+        return languages.GetTranslation("IDS_COMMON_04");
+    default:
+        return {};
+    }
+}
+
+std::string VoltageText(std::int32_t code, bool northAmerican, const TLanguages& languages,
+                        const TFormatSettings& settings) {
+    const char* threePhase = northAmerican ? "IDS_COMMON_15" : "IDS_COMMON_10";
+    const char* singlePhase = northAmerican ? "IDS_COMMON_17" : "IDS_COMMON_12";
+    switch (code) {
+    case 0:
+        return FormatText("%s  /  %s",
+                          {languages.GetTranslation(threePhase), languages.GetTranslation(singlePhase)},
+                          settings);
+    case 1:
+        return languages.GetTranslation(singlePhase);
+    case 2:
+        return languages.GetTranslation(threePhase);
+    case 3:
+        return languages.GetTranslation(northAmerican ? "IDS_COMMON_18" : "IDS_COMMON_13");
+    default:
+        return {};
+    }
+}
+
+void BuildTechnicalData(TUps& ups, TTechnicalDataList& list, const TResultContext& context) {
+    list.clear();
+    TechnicalRows rows(list, context);
+    const TSearchParameters& parameters = context.Parameters;
+    const TFormatSettings& settings = context.Setup.FormatSettings;
+    const TLanguages& languages = context.Languages;
+    const TInverterCabinet& cabinet = ups.InverterCabinet;
+    const TBatteryCabinets& batteryCabinets = ups.BatteryCabinets;
+    const TRuntimeData& runtime = ups.RuntimeData;
+    const bool northAmerican = parameters.NominalVoltage.Value == 2;
+
+    rows.Add(rows.Text("IDS_WIZ_BASE_02"), PhaseText(parameters.InputCfg.Value, languages, settings));
+    rows.Add(rows.Text("IDS_WIZ_BASE_03"), PhaseText(parameters.OutputCfg.Value, languages, settings));
+    rows.Add(rows.Text("IDS_RESULTS_02"),
+             VoltageText(parameters.InputCfg.Value, northAmerican, languages, settings));
+    rows.Add(rows.Text("IDS_RESULTS_03"),
+             VoltageText(parameters.OutputCfg.Value, northAmerican, languages, settings));
+    rows.Add(rows.Text("IDS_RESULTS_11"), NominalPowerText(ups, context));
+    rows.Add(rows.Text("IDS_RESULTS_35"),
+             FormatText("%s %%", {FormatPercent(UsagePercent(ups, parameters), settings)}, settings));
+    // The runtime selector asks for no power margin.
+    if (context.Setup.ConfigurationType != ctRuntime) {
+        rows.Add(rows.Text("IDS_WIZ_BASE_30"),
+                 FormatText("%s %%", {parameters.FreePowerMargin.Value}, settings));
+    }
+    rows.Add(rows.Text("IDS_RESULTS_21"), RuntimeRequestText(ups, context, rows));
+
+    ComputeRuntime(ups, parameters);
+    rows.Add(rows.Text("IDS_RESULTS_13"),
+             FormatRuntime(runtime.WithNeededKB, runtime.MaxManaged, true, languages, settings));
+    if (!runtime.IsMinimumKB) {
+        const bool modular = batteryCabinets.Structure == 1;
+        rows.Add(rows.Format(modular ? "IDS_RESULTS_16" : "IDS_RESULTS_17", {"1"}),
+                 FormatRuntime(runtime.WithoutOneKB, runtime.MaxManaged, true, languages, settings));
+        if (modular && batteryCabinets.KB_InLastCabinet > 0) {
+            const TBatteryCabinetParent* last = LastModelWithQuantity(batteryCabinets.Parents);
+            rows.Add(rows.Text("IDS_RESULTS_24"),
+                     rows.Format("IDS_RESULTS_26", {batteryCabinets.KB_InLastCabinet,
+                                                    last != nullptr ? last->KB_MaxNumber : 0}));
+        }
+    }
+    rows.Add(rows.Text("IDS_RESULTS_18"), RechargeTimeText(ups, rows));
+
+    const TPowerModules& modules = cabinet.PowerModules;
+    rows.Add(
+        rows.Text("IDS_RESULTS_19"),
+        cabinet.PM_Installed < cabinet.PM_MaxNumber
+            ? rows.Format("IDS_RESULTS_25", {FormatPowerValue(false, false, true, cabinet.PM_MaxNumber,
+                                                              modules.NominalPower_VA, languages, settings),
+                                             FormatPowerValue(true, false, true, cabinet.PM_MaxNumber,
+                                                              modules.NominalPower_W, languages, settings)})
+            : rows.Text("IDS_COMMON_29"));
+    rows.Add(rows.Text("IDS_RESULTS_52"),
+             cabinet.MaxUpsParallel > 0 && cabinet.Quantity < cabinet.MaxUpsParallel
+                 ? rows.Format("IDS_RESULTS_53", {cabinet.MaxUpsParallel})
+                 : rows.Text("IDS_COMMON_29"));
+    rows.Add(rows.Text("IDS_RESULTS_20"),
+             rows.Text(batteryCabinets.TotalQuantity < cabinet.MaxBatteryCabinet ? "IDS_COMMON_28"
+                                                                                 : "IDS_COMMON_29"));
+
+    AddWeightsAndDimensions(ups, context, rows);
+}
+
+void BuildPreviewData(TUps& ups, TDataForPreview& preview, const TResultContext& context) {
+    preview = TDataForPreview();
+    const TLanguages& languages = context.Languages;
+    const TFormatSettings& settings = context.Setup.FormatSettings;
+
+    TComponentsDataList components;
+    BuildComponentsList(ups, components, context);
+
+    switch (ups.InverterCabinet.Technology_ID) {
+    case 1:
+    case 2:
+        preview.sTechnology = languages.GetTranslation("IDS_TECHTYPE_01");
+        preview.sStructure = languages.GetTranslation("IDS_WIZ_BASE_20");
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        preview.sTechnology = languages.GetTranslation("IDS_TECHTYPE_02");
+        preview.sStructure = languages.GetTranslation(
+            ups.InverterCabinet.Technology_ID == 5 ? "IDS_WIZ_BASE_19" : "IDS_WIZ_BASE_20");
+        break;
+    default:
+        break;
+    }
+
+    preview.sNominalPower = NominalPowerText(ups, context);
+    preview.iUsagePercent = RoundForDisplay(UsagePercent(ups, context.Parameters));
+
+    ComputeRuntime(ups, context.Parameters);
+    preview.sRuntime =
+        FormatRuntime(ups.RuntimeData.WithNeededKB, ups.RuntimeData.MaxManaged, false, languages, settings);
+
+    Currency price;
+    for (const TComponentsData& line : components) {
+        price += line.Price * line.Quantity;
+    }
+    preview.cPrice = price;
+}
+
+} // namespace kvx

@@ -1,0 +1,34 @@
+#pragma once
+// The two text products through which the result dialogs and the report show a configuration: the
+// technical-data list (parameter and value pairs) and the preview record. Every word comes from the
+// language file; numbers use the user's decimal separator.
+
+#include "DisplayRecords.h"
+#include "ResultContext.h"
+#include "Ups.h"
+#include "base/FormatSettings.h"
+#include "lang/Languages.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kvx {
+
+// The phases of an input or output code: 1 single-phase, 2 three-phase, 3 three-phase in and
+// single-phase out, 0 both three- and single-phase; an unknown code gives an empty text.
+std::string PhaseText(std::int32_t code, const TLanguages& languages, const TFormatSettings& settings);
+
+// The voltage of an input or output code, for the same codes as PhaseText, in the North American or
+// the international variant.
+std::string VoltageText(std::int32_t code, bool northAmerican, const TLanguages& languages,
+                        const TFormatSettings& settings);
+
+// Replaces `list` with the configuration's technical data. The runtime figures and the recharge time
+// are computed on the way and stored in the configuration.
+void BuildTechnicalData(TUps& ups, TTechnicalDataList& list, const TResultContext& context);
+
+// Replaces `preview` with the configuration's summary: technology, structure, nominal power, load,
+// runtime and the price of its bill of materials. Also refreshes the runtime figures and the title.
+void BuildPreviewData(TUps& ups, TDataForPreview& preview, const TResultContext& context);
+
+} // namespace kvx

@@ -1,0 +1,41 @@
+#include "ini/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace kvx;
+
+TEST(IniFile, ReadsSectionsAndKeysWithoutLetterCase) {
+    TIniFile ini;
+    ASSERT_TRUE(
+        ini.LoadFromText("; settings\r\n[Updates]\r\nbAutoCheck=0\r\n[language]\r\n ILANGID = ita \r\n"
+                         "[Misc]\r\niOemId=abc\r\nbDebugMode=2\r\n"));
+    EXPECT_EQ(ini.GetString("LANGUAGE", "iLangId", "REF"), "ita");
+    EXPECT_FALSE(ini.GetBool("Updates", "bAutoCheck", true));
+    EXPECT_TRUE(ini.GetBool("Misc", "bDebugMode", false)); // any non-zero integer
+    EXPECT_EQ(ini.GetInteger("Misc", "iOemId", -1), -1);   // not an integer: absent
+    EXPECT_TRUE(ini.GetBool("Misc", "iOemId", true));
+    EXPECT_EQ(ini.GetString("Catalogue", "sCode", "-1"), "-1");
+    EXPECT_FALSE(ini.Get("Updates", "iLangId")); // keys belong to their section
+}
+
+TEST(IniFile, WritingBackKeepsEverythingElse) {
+    TIniFile ini;
+    ini.LoadFromText("; keep me\r\n[Language]\r\niLangId=ENG\r\nunknown=1\r\n\r\n[Other]\r\nx=y\r\n");
+    ini.Set("language", "ILANGID", "ITA");
+    ini.Set("Language", "sNew", "v");
+    ini.Set("Catalogue", "sCode", "380");
+    EXPECT_EQ(ini.ToText(),
+              "; keep me\r\n[Language]\r\niLangId=ITA\r\nunknown=1\r\nsNew=v\r\n\r\n[Other]\r\nx=y\r\n"
+              "[Catalogue]\r\nsCode=380\r\n");
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kvx-ini-test.ini";
+    ASSERT_TRUE(ini.Save(file.string()));
+    TIniFile again;
+    ASSERT_TRUE(again.Load(file.string()));
+    EXPECT_EQ(again.ToText(), ini.ToText());
+    std::filesystem::remove(file);
+    EXPECT_FALSE(again.Load(file.string()));
+}

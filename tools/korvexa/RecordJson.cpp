@@ -1,0 +1,350 @@
+#include "RecordJson.h"
+
+namespace kvx {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Money(Currency value) {
+    return value.ToDouble();
+}
+
+Json ToJson(const TPowerModules& m) {
+    return Json{{"ID", m.ID},
+                {"NominalPower_W", m.NominalPower_W},
+                {"NominalPower_VA", m.NominalPower_VA},
+                {"IsSinglePhase", m.IsSinglePhase},
+                {"EfficiencyString", m.EfficiencyString},
+                {"CB_Current", m.CB_Current},
+                {"CB_LimitedToC4", m.CB_LimitedToC4},
+                {"RefPrice", m.RefPrice}};
+}
+
+Json ToJson(const TBatteryKit& k) {
+    const TBatteryKitDatabase& d = k.Database;
+    return Json{{"ID", k.ID},
+                {"Database", Json{{"Batteries_ID", d.Batteries_ID},
+                                  {"BatteriesPerKb", d.BatteriesPerKb},
+                                  {"Batteries_Ah", d.Batteries_Ah},
+                                  {"DrawersPerKb", d.DrawersPerKb},
+                                  {"MultiplierToKb", d.MultiplierToKb},
+                                  {"DischargeString", d.DischargeString},
+                                  {"RoundThreshold", d.RoundThreshold},
+                                  {"Modular", d.Modular},
+                                  {"LongLife", d.LongLife}}},
+                {"Quantity", k.Quantity},
+                {"RefPrice", k.RefPrice}};
+}
+
+Json ToJson(const TExtraBatteryCharger& c) {
+    return Json{{"ID", c.ID},
+                {"NominalCurrent", c.NominalCurrent},
+                {"LimitedToC4", c.LimitedToC4},
+                {"Quantity", c.Quantity},
+                {"RefPrice", c.RefPrice}};
+}
+
+Json ToJson(const TCovers& c) {
+    return Json{
+        {"ID", c.ID}, {"ItemPerKit", c.ItemPerKit}, {"Quantity", c.Quantity}, {"RefPrice", c.RefPrice}};
+}
+
+Json ToJson(const TAccessoryArray& list) {
+    Json array = Json::array();
+    for (const TAccessory& a : list) {
+        array.push_back(Json{{"ID", a.ID},
+                             {"MnemonicCode", a.MnemonicCode},
+                             {"Description", a.Description},
+                             {"Group", a.Group},
+                             {"MaxQuantity", a.MaxQuantity},
+                             {"InverterMulti", a.InverterMulti},
+                             {"Quantity", a.Quantity}});
+    }
+    return array;
+}
+
+Json Integer(const TSearchParamIntegerStatus& s) {
+    return Json{{"Value", s.Value}, {"Enabled", s.Enabled}};
+}
+Json Boolean(const TSearchParamBooleanStatus& s) {
+    return Json{{"Value", s.Value}, {"Enabled", s.Enabled}};
+}
+Json Sub(const TSearchSubParamBooleanStatus& s) {
+    return Json{{"Value", s.Value}, {"Editable", s.Editable}};
+}
+
+// Readers that leave the target alone when the field is absent and report a field of the wrong type.
+class Reader {
+public:
+    Reader(const nlohmann::json& json, std::string path, std::string& error)
+        : json_(json), path_(std::move(path)), error_(error) {}
+
+    Reader Child(const char* name) const {
+        static const nlohmann::json empty = nlohmann::json::object();
+        const bool present = json_.is_object() && json_.contains(name);
+        if (present && !json_[name].is_object()) {
+            Fail(name, "an object");
+        }
+        return Reader(present && json_[name].is_object() ? json_[name] : empty, path_ + name + ".", error_);
+    }
+    void Read(const char* name, std::int32_t& value) const {
+        if (Has(name)) {
+            json_[name].is_number_integer() ? void(value = json_[name].get<std::int32_t>())
+                                            : Fail(name, "a whole number");
+        }
+    }
+    void Read(const char* name, float& value) const {
+        if (Has(name)) {
+            json_[name].is_number() ? void(value = json_[name].get<float>()) : Fail(name, "a number");
+        }
+    }
+    void Read(const char* name, bool& value) const {
+        if (Has(name)) {
+            json_[name].is_boolean() ? void(value = json_[name].get<bool>()) : Fail(name, "true or false");
+        }
+    }
+    void Read(const char* name, std::string& value) const {
+        if (Has(name)) {
+            json_[name].is_string() ? void(value = json_[name].get<std::string>()) : Fail(name, "a text");
+        }
+    }
+    const nlohmann::json& Json() const { return json_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    bool Has(const char* name) const { return json_.is_object() && json_.contains(name); }
+    void Fail(const char* name, const char* what) const {
+        if (error_.empty()) {
+            error_ = path_ + name + " must be " + what;
+        }
+    }
+    const nlohmann::json& json_;
+    std::string path_;
+    std::string& error_;
+};
+
+void ReadInteger(const Reader& r, const char* name, TSearchParamIntegerStatus& s) {
+    const Reader c = r.Child(name);
+    c.Read("Value", s.Value);
+    c.Read("Enabled", s.Enabled);
+}
+
+void ReadBoolean(const Reader& r, const char* name, TSearchParamBooleanStatus& s) {
+    const Reader c = r.Child(name);
+    c.Read("Value", s.Value);
+    c.Read("Enabled", s.Enabled);
+}
+
+void ReadSub(const Reader& r, const char* name, TSearchSubParamBooleanStatus& s) {
+    const Reader c = r.Child(name);
+    c.Read("Value", s.Value);
+    c.Read("Editable", s.Editable);
+}
+
+} // namespace
+
+Json ToJson(const TUps& u) {
+    const TInverterCabinet& c = u.InverterCabinet;
+    const TBatteryCabinets& b = u.BatteryCabinets;
+    Json parents = Json::array();
+    for (const TBatteryCabinetParent& p : b.Parents) {
+        parents.push_back(Json{{"ID", p.ID},
+                               {"KB_MinNumber", p.KB_MinNumber},
+                               {"KB_MaxNumber", p.KB_MaxNumber},
+                               {"ExtraCB_MaxNumber", p.ExtraCB_MaxNumber},
+                               {"Quantity", p.Quantity},
+                               {"RefPrice", p.RefPrice}});
+    }
+    return Json{{"ModelName", u.ModelName},
+                {"Standard", Json{{"InverterCabinet_ID", u.Standard.InverterCabinet_ID},
+                                  {"UseFamilyAsTitle", u.Standard.UseFamilyAsTitle}}},
+                {"InverterCabinet", Json{{"ID", c.ID},
+                                         {"Family_ID", c.Family_ID},
+                                         {"Technology_ID", c.Technology_ID},
+                                         {"PM_Installed", c.PM_Installed},
+                                         {"PM_MaxNumber", c.PM_MaxNumber},
+                                         {"NoBatteriesAllowed", c.NoBatteriesAllowed},
+                                         {"KB_Installed", c.KB_Installed},
+                                         {"KB_MaxNumber", c.KB_MaxNumber},
+                                         {"KB_AutoThresholds", c.KB_AutoThresholds},
+                                         {"KB_PowerThreshold", c.KB_PowerThreshold},
+                                         {"ExtraCB_MaxNumber", c.ExtraCB_MaxNumber},
+                                         {"MaxBatteryCabinet", c.MaxBatteryCabinet},
+                                         {"MaxUpsParallel", c.MaxUpsParallel},
+                                         {"ExtraChargers", ToJson(c.ExtraChargers)},
+                                         {"PowerModules", ToJson(c.PowerModules)},
+                                         {"BatteryKits", ToJson(c.BatteryKits)},
+                                         {"PM_Covers", ToJson(c.PM_Covers)},
+                                         {"KB_Covers", ToJson(c.KB_Covers)},
+                                         {"Quantity", c.Quantity},
+                                         {"RefPrice", c.RefPrice}}},
+                {"BatteryCabinets", Json{{"IdList", b.IdList},
+                                         {"Structure", b.Structure},
+                                         {"KB_InLastCabinet", b.KB_InLastCabinet},
+                                         {"Covers", ToJson(b.Covers)},
+                                         {"BatteryKits", ToJson(b.BatteryKits)},
+                                         {"Parents", parents},
+                                         {"ExtraChargers", ToJson(b.ExtraChargers)},
+                                         {"TotalQuantity", b.TotalQuantity}}},
+                {"Splitters", Json{{"ID", u.Splitters.ID},
+                                   {"Rules", u.Splitters.Rules},
+                                   {"Quantity", u.Splitters.Quantity},
+                                   {"RefPrice", u.Splitters.RefPrice}}},
+                {"Accessories", Json{{"Hardware", ToJson(u.Accessories.Hardware)},
+                                     {"Management", ToJson(u.Accessories.Management)},
+                                     {"Services", ToJson(u.Accessories.Services)}}},
+                {"RuntimeData", Json{{"WithNeededKB", u.RuntimeData.WithNeededKB},
+                                     {"MaxManaged", u.RuntimeData.MaxManaged},
+                                     {"WithoutOneKB", u.RuntimeData.WithoutOneKB},
+                                     {"IsMinimumKB", u.RuntimeData.IsMinimumKB},
+                                     {"RechargeTime", u.RuntimeData.RechargeTime},
+                                     {"CustomRequested", u.RuntimeData.CustomRequested}}},
+                {"RefPrice", u.RefPrice}};
+}
+
+Json ToJson(const TSearchParameters& p) {
+    Json families = Json::array();
+    for (const TSearchUpsFamily& f : p.FamiliesList.Items) {
+        families.push_back(
+            Json{{"ID", f.ID}, {"Name", f.Name}, {"Checked", f.Checked}, {"Editable", f.Editable}});
+    }
+    return Json{{"InputCfg", Integer(p.InputCfg)},
+                {"OutputCfg", Integer(p.OutputCfg)},
+                {"NominalVoltage", Integer(p.NominalVoltage)},
+                {"UL_Certificate", Boolean(p.UL_Certificate)},
+                {"PowerRequested", Json{{"Value", p.PowerRequested.Value},
+                                        {"Units", p.PowerRequested.Units},
+                                        {"Enabled", p.PowerRequested.Enabled}}},
+                {"UseBatteries", Boolean(p.UseBatteries)},
+                {"RuntimeRequested", Json{{"Value", p.RuntimeRequested.Value},
+                                          {"PowerPercent", p.RuntimeRequested.PowerPercent},
+                                          {"Enabled", p.RuntimeRequested.Enabled}}},
+                {"BatteryCabinetStructure", Integer(p.BatteryCabinetStructure)},
+                {"FamiliesList", Json{{"Items", families}, {"Enabled", p.FamiliesList.Enabled}}},
+                {"InverterCabinetType", Json{{"Value", p.InverterCabinetType.Value},
+                                             {"Editable", p.InverterCabinetType.Editable},
+                                             {"Enabled", p.InverterCabinetType.Enabled}}},
+                {"UpsStructure", Json{{"Modular", Sub(p.UpsStructure.Modular)},
+                                      {"Conventional", Sub(p.UpsStructure.Conventional)},
+                                      {"Enabled", p.UpsStructure.Enabled}}},
+                {"Technology", Json{{"OnLine", Sub(p.Technology.OnLine)},
+                                    {"LineInteractive", Sub(p.Technology.LineInteractive)},
+                                    {"Enabled", p.Technology.Enabled}}},
+                {"Scalability", Json{{"Power", Sub(p.Scalability.Power)},
+                                     {"Runtime", Sub(p.Scalability.Runtime)},
+                                     {"Enabled", p.Scalability.Enabled}}},
+                {"Redoundancy", Json{{"Checked", p.Redoundancy.Checked},
+                                     {"Level", p.Redoundancy.Level},
+                                     {"Editable", p.Redoundancy.Editable},
+                                     {"Enabled", p.Redoundancy.Enabled}}},
+                {"FreePowerMargin", Integer(p.FreePowerMargin)},
+                {"ForceHiddenPrices", p.ForceHiddenPrices},
+                {"ForceLongLifeBatteries", Boolean(p.ForceLongLifeBatteries)}};
+}
+
+Json ToJson(const TComponentsData& line) {
+    return Json{{"ID", line.ID},
+                {"ItemType", line.ItemType},
+                {"Standard", line.Standard},
+                {"ProductCode", line.ProductCode},
+                {"Description", line.Description},
+                {"Quantity", line.Quantity},
+                {"Price", Money(line.Price)}};
+}
+
+Json ToJson(const TTechnicalData& row) {
+    return Json{{"Parameter", row.Parameter}, {"Value", row.Value}};
+}
+
+Json ToJson(const TDataForPreview& p) {
+    return Json{{"sTechnology", p.sTechnology},     {"sStructure", p.sStructure},
+                {"sNominalPower", p.sNominalPower}, {"iUsagePercent", p.iUsagePercent},
+                {"sRuntime", p.sRuntime},           {"cPrice", Money(p.cPrice)}};
+}
+
+bool SearchParametersFromJson(const nlohmann::json& json, TSearchParameters& p, std::string& error) {
+    error.clear();
+    if (!json.is_object()) {
+        error = "the search parameters must be a JSON object";
+        return false;
+    }
+    const Reader r(json, "", error);
+    ReadInteger(r, "InputCfg", p.InputCfg);
+    ReadInteger(r, "OutputCfg", p.OutputCfg);
+    ReadInteger(r, "NominalVoltage", p.NominalVoltage);
+    ReadBoolean(r, "UL_Certificate", p.UL_Certificate);
+    {
+        const Reader c = r.Child("PowerRequested");
+        c.Read("Value", p.PowerRequested.Value);
+        c.Read("Units", p.PowerRequested.Units);
+        c.Read("Enabled", p.PowerRequested.Enabled);
+    }
+    ReadBoolean(r, "UseBatteries", p.UseBatteries);
+    {
+        const Reader c = r.Child("RuntimeRequested");
+        c.Read("Value", p.RuntimeRequested.Value);
+        c.Read("PowerPercent", p.RuntimeRequested.PowerPercent);
+        c.Read("Enabled", p.RuntimeRequested.Enabled);
+    }
+    ReadInteger(r, "BatteryCabinetStructure", p.BatteryCabinetStructure);
+    {
+        const Reader c = r.Child("FamiliesList");
+        c.Read("Enabled", p.FamiliesList.Enabled);
+        if (c.Json().contains("Items")) {
+            const nlohmann::json& items = c.Json()["Items"];
+            if (!items.is_array()) {
+                error = "FamiliesList.Items must be an array";
+            } else {
+                // Items name families by ID; a family the data does not know is ignored.
+                for (const nlohmann::json& item : items) {
+                    std::int32_t id = -1;
+                    const Reader ir(item, "FamiliesList.Items[].", error);
+                    ir.Read("ID", id);
+                    for (TSearchUpsFamily& family : p.FamiliesList.Items) {
+                        if (family.ID == id) {
+                            ir.Read("Checked", family.Checked);
+                            ir.Read("Editable", family.Editable);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    {
+        const Reader c = r.Child("InverterCabinetType");
+        c.Read("Value", p.InverterCabinetType.Value);
+        c.Read("Editable", p.InverterCabinetType.Editable);
+        c.Read("Enabled", p.InverterCabinetType.Enabled);
+    }
+    {
+        const Reader c = r.Child("UpsStructure");
+        ReadSub(c, "Modular", p.UpsStructure.Modular);
+        ReadSub(c, "Conventional", p.UpsStructure.Conventional);
+        c.Read("Enabled", p.UpsStructure.Enabled);
+    }
+    {
+        const Reader c = r.Child("Technology");
+        ReadSub(c, "OnLine", p.Technology.OnLine);
+        ReadSub(c, "LineInteractive", p.Technology.LineInteractive);
+        c.Read("Enabled", p.Technology.Enabled);
+    }
+    {
+        const Reader c = r.Child("Scalability");
+        ReadSub(c, "Power", p.Scalability.Power);
+        ReadSub(c, "Runtime", p.Scalability.Runtime);
+        c.Read("Enabled", p.Scalability.Enabled);
+    }
+    {
+        const Reader c = r.Child("Redoundancy");
+        c.Read("Checked", p.Redoundancy.Checked);
+        c.Read("Level", p.Redoundancy.Level);
+        c.Read("Editable", p.Redoundancy.Editable);
+        c.Read("Enabled", p.Redoundancy.Enabled);
+    }
+    ReadInteger(r, "FreePowerMargin", p.FreePowerMargin);
+    r.Read("ForceHiddenPrices", p.ForceHiddenPrices);
+    ReadBoolean(r, "ForceLongLifeBatteries", p.ForceLongLifeBatteries);
+    return error.empty();
+}
+
+} // namespace kvx

@@ -1,0 +1,591 @@
+// korvexa: the selection engine on the command line. Opens an installation as the engine does (its
+// databases, catalogue, price list, language file and settings) and prints what the result dialogs
+// show, as text, JSON or CSV.
+
+#include "Output.h"
+#include "RecordJson.h"
+#include "base/Format.h"
+#include "base/NumberTexts.h"
+#include "base/TextUtils.h"
+#include "core/Arithmetic.h"
+#include "core/CandidateSearch.h"
+#include "db/CatalogueChecks.h"
+#include "db/DatabasePassword.h"
+#include "ini/IniFile.h"
+#include "interface/Engine.h"
+#include "lang/TranslatedTexts.h"
+#include "platform/Folders.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+
+namespace fs = std::filesystem;
+using namespace kvx;
+
+namespace {
+
+constexpr int kExitFound = 0;
+constexpr int kExitNothingFound = 1;
+constexpr int kExitBadArguments = 2;
+constexpr int kExitCannotOpen = 3;
+
+constexpr const char* kUsage = R"(Usage: korvexa COMMAND [OPTIONS]
+
+Commands:
+  search      size configurations for a load
+  runtime     runtime of one ready-made model (--model, --power, --runtime)
+  families    the product families
+  models      the runtime selector's models of a family (--family)
+  catalogues  the installed country catalogues
+
+Search options:
+  --input single|three            --output single|three|three-single
+  --voltage international|us      --ul
+  --power VALUE[VA|kVA|W|kW]      e.g. 10kVA, 2500W (default unit VA)
+  --runtime MINUTES|H:MM          --load PERCENT (default 70)
+  --no-batteries                  customer batteries
+  --battery-cabinets any|modular|conventional
+  --family NAME-OR-ID (repeatable) --cabinet tower|rack|any
+  --structure modular|conventional|both
+  --technology online|line-interactive|both
+  --power-scalable  --runtime-scalable  --redundancy LEVEL  --margin PERCENT
+  --long-life  --hide-prices  --all (every configuration, ranked)
+  --params FILE                   search parameters as JSON (options override it)
+
+Runtime options:
+  --model ID-OR-NAME  --power VALUE[VA|kVA|W|kW|%]  --runtime MINUTES|H:MM
+  --battery-cabinets any|modular|conventional
+
+Common options:
+  --root DIR        program folder (default: the folder of this program)
+  --settings DIR    settings folder (default: the user's)
+  --catalogue CODE-OR-DIR   --language CODE   --format text|json|csv
+)";
+
+struct TOptions {
+    std::string command;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> families;
+    std::vector<std::string> flags;
+    bool Has(const std::string& name) const {
+        return values.count(name) || std::count(flags.begin(), flags.end(), name);
+    }
+    std::optional<std::string> Value(const std::string& name) const {
+        const auto it = values.find(name);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+};
+
+struct TUsageError {
+    std::string message;
+};
+
+[[noreturn]] void Usage(const std::string& message) {
+    throw TUsageError{message};
+}
+
+TOptions Parse(int argc, char** argv) {
+    static const std::vector<std::string> withValue = {
+        "--input",      "--output",           "--voltage",   "--power",    "--runtime",
+        "--load",       "--battery-cabinets", "--family",    "--cabinet",  "--structure",
+        "--technology", "--redundancy",       "--margin",    "--params",   "--model",
+        "--root",       "--settings",         "--catalogue", "--language", "--format"};
+    static const std::vector<std::string> flags = {
+        "--ul",  "--no-batteries", "--power-scalable", "--runtime-scalable", "--long-life", "--hide-prices",
+        "--all", "--help"};
+    TOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h") {
+            options.flags.push_back("--help");
+        } else if (std::find(withValue.begin(), withValue.end(), arg) != withValue.end()) {
+            if (i + 1 >= argc) {
+                Usage(arg + " needs a value");
+            }
+            if (arg == "--family") {
+                options.families.push_back(argv[++i]);
+            } else {
+                options.values[arg] = argv[++i];
+            }
+        } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            options.flags.push_back(arg);
+        } else if (!arg.empty() && arg[0] != '-' && options.command.empty()) {
+            options.command = arg;
+        } else {
+            Usage("unknown option " + arg.substr(0, arg.find('=')));
+        }
+    }
+    return options;
+}
+
+// "10kVA", "2500 W", "1500" (VA), "50%": value and unit code (1 VA, 2 kVA, 3 W, 4 kW, 0 percent).
+bool ParsePower(const std::string& text, float& value, std::int32_t& units, bool allowPercent) {
+    const std::string trimmed = Trim(text);
+    std::size_t end = 0;
+    while (end < trimmed.size() && (std::isdigit(static_cast<unsigned char>(trimmed[end])) ||
+                                    trimmed[end] == '.' || trimmed[end] == ',')) {
+        ++end;
+    }
+    double number = 0;
+    if (end == 0 || !TryTextToNumber(trimmed.substr(0, end), number) || !(number > 0) || number > 1e9) {
+        return false;
+    }
+    const std::string unit = UpperCase(Trim(std::string_view(trimmed).substr(end)));
+    static const std::map<std::string, std::int32_t> codes = {{"", 1},  {"VA", 1}, {"KVA", 2},
+                                                              {"W", 3}, {"KW", 4}, {"%", 0}};
+    const auto it = codes.find(unit);
+    if (it == codes.end() || (it->second == 0 && !allowPercent)) {
+        return false;
+    }
+    value = static_cast<float>(number);
+    units = it->second;
+    return true;
+}
+
+// "15" minutes or "1:30".
+bool ParseRuntime(const std::string& text, double& hours, double& minutes) {
+    const std::size_t colon = text.find(':');
+    double first = 0, second = 0;
+    if (colon == std::string::npos) {
+        if (!TryTextToNumber(text, second)) {
+            return false;
+        }
+        hours = 0;
+        minutes = second;
+        return true;
+    }
+    if (!TryTextToNumber(text.substr(0, colon), first) || !TryTextToNumber(text.substr(colon + 1), second)) {
+        return false;
+    }
+    hours = first;
+    minutes = second;
+    return true;
+}
+
+std::int32_t Choice(const TOptions& options, const std::string& name,
+                    const std::map<std::string, std::int32_t>& choices, std::int32_t current) {
+    const std::optional<std::string> value = options.Value(name);
+    if (!value) {
+        return current;
+    }
+    const auto it = choices.find(*value);
+    if (it == choices.end()) {
+        Usage(name + ": '" + *value + "' is not one of the choices");
+    }
+    return it->second;
+}
+
+struct TInstallation {
+    std::string root;
+    std::string settings;
+    std::string cataloguePath;
+    std::string language;
+};
+
+TInstallation Locate(const TOptions& options, const std::string& executable) {
+    TInstallation where;
+    where.root =
+        WithTrailingSeparator(options.Value("--root").value_or(fs::path(executable).parent_path().string()));
+    where.settings = WithTrailingSeparator(options.Value("--settings").value_or(SettingsFolder()));
+    TIniFile ini;
+    ini.Load(where.settings + "Mirelta.ini");
+    where.language =
+        UpperCase(Trim(options.Value("--language").value_or(ini.GetString("Language", "iLangId", "REF"))));
+    if (const std::optional<std::string> catalogue = options.Value("--catalogue")) {
+        std::error_code ec;
+        where.cataloguePath = fs::is_directory(*catalogue, ec)
+                                  ? WithTrailingSeparator(*catalogue)
+                                  : where.settings + "Catalogues/" + *catalogue + "/";
+    } else {
+        const std::string path = ini.GetString("Catalogue", "sPath", "-1");
+        const std::string code = ini.GetString("Catalogue", "sCode", "-1");
+        where.cataloguePath =
+            WithTrailingSeparator(path == "-1" ? where.settings + "Catalogues" : path) + code + "/";
+    }
+    return where;
+}
+
+std::string StartFailure(std::int32_t code, const TInstallation& where, const TEngine& engine) {
+    switch (code) {
+    case KVX_BAD_START_DATA:
+        return "the catalogue folder " + where.cataloguePath + " or the language file " +
+               engine.Setup.LanguageFile + " (language " + where.language + ") cannot be used";
+    case KVX_DATABASE_FAILURE:
+        return "the product database " + where.root + "Data/Data.kv4 or the catalogue " +
+               where.cataloguePath + "Catalogue.kv4 cannot be opened";
+    default:
+        return "the engine cannot start (code " + std::to_string(code) + ")";
+    }
+}
+
+TOutputFormat Format(const TOptions& options) {
+    return static_cast<TOutputFormat>(Choice(options, "--format", {{"text", 0}, {"json", 1}, {"csv", 2}}, 0));
+}
+
+std::int32_t FamilyId(IProductData& data, const TSearchUpsFamilyArray& families,
+                      const std::string& nameOrId) {
+    for (const TSearchUpsFamily& family : families) {
+        if (SameText(family.Name, nameOrId) || std::to_string(family.ID) == nameOrId) {
+            return family.ID;
+        }
+    }
+    (void)data;
+    Usage("--family: no family '" + nameOrId + "'");
+}
+
+// The base wizard's checks of a search, with its messages.
+bool CheckSearch(TEngine& engine, const TOptions& options) {
+    TSearchParameters& p = engine.SearchParameters;
+    const TLanguages& languages = engine.Languages;
+    const TFormatSettings& settings = engine.Setup.FormatSettings;
+    const auto warn = [](const std::string& text) {
+        std::cerr << "korvexa: " << text << "\n";
+    };
+    // The power against the limit of the phases, in the user's unit.
+    const bool singlePhase = p.InputCfg.Value == 1 || p.OutputCfg.Value == 1;
+    const double limit = singlePhase ? 40000 : 120000;
+    const bool kilo = p.PowerRequested.Units == 2 || p.PowerRequested.Units == 4;
+    const double base = p.PowerRequested.Value * (kilo ? 1000.0 : 1.0);
+    if (base > limit) {
+        const std::string shown = NumberToText(kilo ? limit / 1000 : limit, settings) + " " +
+                                  PowerUnitText(p.PowerRequested.Units, languages);
+        warn(FormatText(languages.GetTranslation(singlePhase ? "IDS_MESSAGES_07" : "IDS_MESSAGES_08"),
+                        {shown}, settings));
+        return false;
+    }
+    if (p.UseBatteries.Value) {
+        double hours = 0, minutes = p.RuntimeRequested.Value;
+        if (const std::optional<std::string> runtime = options.Value("--runtime")) {
+            if (!ParseRuntime(*runtime, hours, minutes)) {
+                Usage("--runtime: '" + *runtime + "' is not MINUTES or H:MM");
+            }
+        }
+        std::int32_t runtime = 0;
+        if (!CheckRuntimeMinutes(true, runtime, minutes, hours, languages, settings, warn)) {
+            return false;
+        }
+        p.RuntimeRequested.Value = runtime;
+    }
+    return true;
+}
+
+void ApplySearchOptions(TEngine& engine, const TOptions& options) {
+    TSearchParameters& p = engine.SearchParameters;
+    if (const std::optional<std::string> file = options.Value("--params")) {
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) {
+            Usage("--params: cannot read " + *file);
+        }
+        nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+        std::string error;
+        if (json.is_discarded()) {
+            Usage("--params: " + *file + " is not JSON");
+        }
+        if (!SearchParametersFromJson(json, p, error)) {
+            Usage("--params: " + error);
+        }
+    }
+    p.InputCfg.Value = Choice(options, "--input", {{"single", 1}, {"three", 2}}, p.InputCfg.Value);
+    p.OutputCfg.Value =
+        Choice(options, "--output", {{"single", 1}, {"three", 2}, {"three-single", 3}}, p.OutputCfg.Value);
+    p.NominalVoltage.Value =
+        Choice(options, "--voltage", {{"international", 1}, {"us", 2}}, p.NominalVoltage.Value);
+    if (options.Has("--ul")) {
+        p.UL_Certificate.Value = true;
+    }
+    if (const std::optional<std::string> power = options.Value("--power")) {
+        if (!ParsePower(*power, p.PowerRequested.Value, p.PowerRequested.Units, false)) {
+            Usage("--power: '" + *power + "' is not a power such as 10kVA or 2500W");
+        }
+    }
+    if (const std::optional<std::string> load = options.Value("--load")) {
+        double percent = 0;
+        if (!TryTextToNumber(*load, percent) || percent < 1 || percent > 100 ||
+            percent != std::trunc(percent)) {
+            Usage("--load: '" + *load + "' is not a whole percentage from 1 to 100");
+        }
+        p.RuntimeRequested.PowerPercent = static_cast<std::int32_t>(percent);
+    }
+    if (options.Has("--no-batteries")) {
+        p.UseBatteries.Value = false;
+    }
+    p.BatteryCabinetStructure.Value =
+        Choice(options, "--battery-cabinets", {{"any", 0}, {"modular", 1}, {"conventional", 2}},
+               p.BatteryCabinetStructure.Value);
+    if (!options.families.empty()) {
+        std::vector<std::int32_t> wanted;
+        for (const std::string& family : options.families) {
+            wanted.push_back(FamilyId(*engine.Ups, p.FamiliesList.Items, family));
+        }
+        for (TSearchUpsFamily& family : p.FamiliesList.Items) {
+            family.Checked = std::count(wanted.begin(), wanted.end(), family.ID) > 0;
+        }
+    }
+    p.InverterCabinetType.Value =
+        Choice(options, "--cabinet", {{"any", 0}, {"tower", 1}, {"rack", 2}}, p.InverterCabinetType.Value);
+    if (options.Value("--structure")) {
+        const std::int32_t s =
+            Choice(options, "--structure", {{"modular", 1}, {"conventional", 2}, {"both", 0}}, 0);
+        p.UpsStructure.Modular.Value = s != 2;
+        p.UpsStructure.Conventional.Value = s != 1;
+    }
+    if (options.Value("--technology")) {
+        const std::int32_t t =
+            Choice(options, "--technology", {{"online", 1}, {"line-interactive", 2}, {"both", 0}}, 0);
+        p.Technology.OnLine.Value = t != 2;
+        p.Technology.LineInteractive.Value = t != 1;
+    }
+    if (options.Has("--power-scalable")) {
+        p.Scalability.Power.Value = true;
+    }
+    if (options.Has("--runtime-scalable")) {
+        p.Scalability.Runtime.Value = true;
+    }
+    const auto wholeNumber = [&](const char* name, std::int32_t low,
+                                 std::int32_t high) -> std::optional<std::int32_t> {
+        const std::optional<std::string> value = options.Value(name);
+        if (!value) {
+            return std::nullopt;
+        }
+        double number = 0;
+        if (!TryTextToNumber(*value, number) || number != std::trunc(number) || number < low ||
+            number > high) {
+            Usage(std::string(name) + ": '" + *value + "' is not a whole number from " + std::to_string(low) +
+                  " to " + std::to_string(high));
+        }
+        return static_cast<std::int32_t>(number);
+    };
+    if (const auto level = wholeNumber("--redundancy", 1, 99)) {
+        p.Redoundancy.Checked = true;
+        p.Redoundancy.Level = *level;
+    }
+    if (const auto margin = wholeNumber("--margin", 0, 1000)) {
+        p.FreePowerMargin.Value = *margin;
+    }
+    if (options.Has("--long-life")) {
+        p.ForceLongLifeBatteries.Value = true;
+    }
+    if (options.Has("--hide-prices")) {
+        p.ForceHiddenPrices = true;
+    }
+}
+
+int Search(TEngine& engine, const TOptions& options, const TResultContext& context) {
+    ApplySearchOptions(engine, options);
+    if (!CheckSearch(engine, options)) {
+        return kExitBadArguments;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const bool found = engine.Selection->SearchConfigurations();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    if (!found || engine.Results->empty()) {
+        std::cerr << "korvexa: " << engine.Languages.GetTranslation("IDS_MESSAGES_03") << "\n";
+        return kExitNothingFound;
+    }
+    WriteResults(std::cout, Format(options), *engine.Results, context, elapsed);
+    return kExitFound;
+}
+
+std::vector<TWizardRuntimeInverterCabinet> AllModels(TEngine& engine) {
+    std::vector<TWizardRuntimeInverterCabinet> all;
+    for (const TSearchUpsFamily& family : engine.SearchParameters.FamiliesList.Items) {
+        TWizardRuntimeInvCabArray models;
+        engine.Ups->WizardRuntime_GetModelsList(family.ID, models);
+        all.insert(all.end(), models.begin(), models.end());
+    }
+    return all;
+}
+
+int Runtime(TEngine& engine, const TOptions& options, const TResultContext& context) {
+    const std::optional<std::string> modelName = options.Value("--model");
+    const std::optional<std::string> powerText = options.Value("--power");
+    const std::optional<std::string> runtimeText = options.Value("--runtime");
+    if (!modelName || !powerText || !runtimeText) {
+        Usage("runtime needs --model, --power and --runtime");
+    }
+    std::optional<TWizardRuntimeInverterCabinet> model;
+    for (const TWizardRuntimeInverterCabinet& m : AllModels(engine)) {
+        if (std::to_string(m.ID) == *modelName || SameText(m.ModelName, *modelName)) {
+            model = m;
+        }
+    }
+    if (!model) {
+        Usage("--model: no model '" + *modelName + "' (see korvexa models)");
+    }
+    float power = 0;
+    std::int32_t units = 1;
+    if (!ParsePower(*powerText, power, units, true)) {
+        Usage("--power: '" + *powerText + "' is not a power such as 2kVA, 1500W or 50%");
+    }
+    std::int32_t pmId = -1;
+    float moduleVA = 0, moduleW = 0;
+    engine.Ups->GetPowerModuleId(model->IdCabinet, pmId);
+    engine.Ups->GetPowerModulePower(pmId, moduleVA, moduleW);
+    const std::int64_t modelVA = Round(static_cast<double>(model->PmQuantity) * moduleVA);
+    const std::int64_t modelW = Round(static_cast<double>(model->PmQuantity) * moduleW);
+    std::int64_t value = static_cast<std::int64_t>(power);
+    const std::int64_t factor = units == 2 || units == 4 ? 1000 : 1;
+    const bool fits = units == 0 ? value <= 100 : (units <= 2 ? modelVA : modelW) >= value * factor;
+    if (!fits) {
+        const std::string unit = units == 0 ? "%" : PowerUnitText(units <= 2 ? 1 : 3, engine.Languages);
+        const std::int64_t limit = units == 0 ? 100 : units <= 2 ? modelVA : modelW;
+        std::cerr << "korvexa: "
+                  << FormatText(engine.Languages.GetTranslation("IDS_MESSAGES_09"),
+                                {FormatText("%d %s", {1, unit}), FormatText("%d %s", {limit, unit})},
+                                engine.Setup.FormatSettings)
+                  << "\n";
+        return kExitBadArguments;
+    }
+    if (units == 0) {
+        value = value * modelW / 100; // a share of the model's power becomes watts
+    }
+    double hours = 0, minutes = 0;
+    if (!ParseRuntime(*runtimeText, hours, minutes)) {
+        Usage("--runtime: '" + *runtimeText + "' is not MINUTES or H:MM");
+    }
+    std::int32_t runtime = 0;
+    const auto warn = [](const std::string& text) {
+        std::cerr << "korvexa: " << text << "\n";
+    };
+    if (!CheckRuntimeMinutes(true, runtime, minutes, hours, engine.Languages, engine.Setup.FormatSettings,
+                             warn)) {
+        return kExitBadArguments;
+    }
+    const std::int32_t structure =
+        Choice(options, "--battery-cabinets", {{"any", 0}, {"modular", 1}, {"conventional", 2}}, 0);
+    engine.Setup.ConfigurationType = ctRuntime;
+    const auto started = std::chrono::steady_clock::now();
+    if (!engine.Selection->SearchRuntimeModel(model->IdCabinet, model->PmQuantity, structure, runtime, units,
+                                              static_cast<std::int32_t>(value)) ||
+        engine.Results->empty()) {
+        std::cerr << "korvexa: " << engine.Languages.GetTranslation("IDS_MESSAGES_03") << "\n";
+        return kExitNothingFound;
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    std::vector<TUps> first(engine.Results->begin(), engine.Results->begin() + 1);
+    WriteResults(std::cout, Format(options), first, context, elapsed);
+    return kExitFound;
+}
+
+int Families(TEngine& engine, const TOptions& options) {
+    const TSearchUpsFamilyArray& families = engine.SearchParameters.FamiliesList.Items;
+    if (Format(options) == TOutputFormat::Json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const TSearchUpsFamily& f : families) {
+            TFamilyDatabase data;
+            engine.Ups->GetFamiliesRecord(f.ID, data);
+            list.push_back({{"ID", f.ID},
+                            {"Name", f.Name},
+                            {"Modular", data.Modular},
+                            {"OnLine", data.Technology.OnLine},
+                            {"MaxPower_VA", data.MaxPower_VA},
+                            {"MaxPower_W", data.MaxPower_W}});
+        }
+        std::cout << list.dump(2) << "\n";
+    } else {
+        for (const TSearchUpsFamily& f : families) {
+            std::cout << f.ID << "\t" << f.Name << "\n";
+        }
+    }
+    return kExitFound;
+}
+
+int Models(TEngine& engine, const TOptions& options) {
+    std::vector<TWizardRuntimeInverterCabinet> models;
+    if (options.families.empty()) {
+        models = AllModels(engine);
+    } else {
+        for (const std::string& family : options.families) {
+            TWizardRuntimeInvCabArray list;
+            engine.Ups->WizardRuntime_GetModelsList(
+                FamilyId(*engine.Ups, engine.SearchParameters.FamiliesList.Items, family), list);
+            models.insert(models.end(), list.begin(), list.end());
+        }
+    }
+    for (const TWizardRuntimeInverterCabinet& m : models) {
+        std::cout << m.ID << "\t" << m.ModelName << "\t(cabinet " << m.IdCabinet << ", " << m.PmQuantity
+                  << " modules)\n";
+    }
+    return models.empty() ? kExitNothingFound : kExitFound;
+}
+
+int Catalogues(const TInstallation& where) {
+    const std::string folder = where.settings + "Catalogues/";
+    std::error_code ec;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_directory()) {
+            continue;
+        }
+        const std::string code = entry.path().filename().string();
+        std::string version, validity;
+        if (!CheckCatalogueValidity(folder, code, version)) {
+            continue;
+        }
+        const bool priced = CheckPricelistValidity(folder, code, DatabasePasswordSetting(), validity);
+        std::cout << code << "\tcatalogue " << version << "\t"
+                  << (priced ? "price list " + validity : "no price list") << "\n";
+        ++count;
+    }
+    return count > 0 ? kExitFound : kExitNothingFound;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const TOptions options = Parse(argc, argv);
+        if (options.Has("--help") || options.command.empty()) {
+            std::cout << kUsage;
+            return options.command.empty() && !options.Has("--help") ? kExitBadArguments : kExitFound;
+        }
+        static const std::vector<std::string> commands = {"search", "runtime", "families", "models",
+                                                          "catalogues"};
+        if (std::find(commands.begin(), commands.end(), options.command) == commands.end()) {
+            Usage("unknown command " + options.command);
+        }
+        Format(options); // a bad format is refused before anything is opened
+        const std::string executable = ModuleFileName(nullptr);
+        const TInstallation where = Locate(options, executable);
+        if (options.command == "catalogues") {
+            return Catalogues(where);
+        }
+        TEngine engine(executable, where.root);
+        const std::int32_t started = engine.InitializeHeadless(
+            where.language, where.cataloguePath, DatabasePasswordSetting(), options.Has("--all"));
+        if (started != KVX_OK && started != KVX_NO_PRICE_LIST) {
+            std::cerr << "korvexa: " << StartFailure(started, where, engine) << "\n";
+            return kExitCannotOpen;
+        }
+        InitSearchParameters(engine.SearchParameters, *engine.Ups);
+        const TResultContext context{
+            *engine.Ups, engine.Setup.Database.Pricelist.IsValid ? engine.PriceList.get() : nullptr,
+            engine.Setup, engine.SearchParameters, engine.Languages};
+        if (options.command == "search") {
+            return Search(engine, options, context);
+        }
+        if (options.command == "runtime") {
+            return Runtime(engine, options, context);
+        }
+        if (options.command == "families") {
+            return Families(engine, options);
+        }
+        return Models(engine, options);
+    } catch (const TUsageError& e) {
+        std::cerr << "korvexa: " << e.message << "\nTry 'korvexa --help'.\n";
+        return kExitBadArguments;
+    } catch (const std::exception& e) {
+        std::cerr << "korvexa: " << e.what() << "\n";
+        return kExitCannotOpen;
+    }
+}
