@@ -82,11 +82,7 @@ TEST(ResultsDuplicates, WhatMakesTwoConfigurationsEqual) {
         {"other outside kit count", [](TUps& u) { u.BatteryCabinets.BatteryKits.Quantity = 12; }, false},
         {"other model quantity", [](TUps& u) { u.BatteryCabinets.Parents[1].Quantity = 2; }, false},
         {"one model less", [](TUps& u) { u.BatteryCabinets.Parents.pop_back(); }, false},
-        {"battery cabinets on one side only",
-         [](TUps& u) {
-             u.BatteryCabinets = TBatteryCabinets();
-         },
-         false},
+        {"battery cabinets on one side only", [](TUps& u) { u.BatteryCabinets = TBatteryCabinets(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,8 +91,9 @@ TEST(ResultsDuplicates, WhatMakesTwoConfigurationsEqual) {
         c.change(second);
         std::vector<TUps> list{WithBatteryCabinets(), second};
         RemoveDuplicateConfigurations(list);
-        EXPECT_EQ(Names(list), c.duplicate ? std::vector<std::string>{"first"}
-                                           : std::vector<std::string>{"first", "second"});
+        const std::vector<std::string> expected =
+            c.duplicate ? std::vector<std::string>{"first"} : std::vector<std::string>{"first", "second"};
+        EXPECT_EQ(Names(list), expected);
     }
 }
 
@@ -316,7 +313,8 @@ public:
     bool filterOn = false;
     std::vector<TAccessoryType> checked;
 
-    std::int32_t ApplyFilterToInverterCabinets(const std::string& field, const std::string& condition) override {
+    std::int32_t ApplyFilterToInverterCabinets(const std::string& field,
+                                               const std::string& condition) override {
         filters.push_back(field + "=" + condition);
         filterOn = condition == "7";
         return filterOn ? 1 : 0;
