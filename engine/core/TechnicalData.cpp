@@ -148,7 +148,7 @@ void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, Tec
             TDataForResults& record = groupRecords.emplace_back();
             data.GetBatteryCabinetDataForResults(group.ID, cabinetType, record);
             const double total = static_cast<double>(group.Quantity) * record.Weight +
-                                 group.KB_Quantity * kitWeight + 0.0;
+                                 group.KB_Quantity * kitWeight + group.CB_Quantity * chargerWeight;
             // What one cabinet of the group weighs; a group without cabinets has nothing to weigh.
             const float perCabinet =
                 group.Quantity > 0 ? RoundForDisplay(AsSingle(total / group.Quantity)) : 0.0f;
@@ -180,7 +180,7 @@ void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, Tec
             }
         }
         if (found != nullptr) {
-            found->Cabinets += groups[i].Quantity;
+            models.push_back(ModelCabinets{groups[i].ID, groups[i].Quantity, groupRecords[i].Dimensions});
         } else {
             models.push_back(ModelCabinets{groups[i].ID, groups[i].Quantity, groupRecords[i].Dimensions});
         }
