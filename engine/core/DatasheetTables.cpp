@@ -4,6 +4,9 @@
 #include "base/NumberTexts.h"
 #include "base/TextUtils.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace kvx {
 namespace {
 
@@ -22,6 +25,13 @@ float ReadTableNumber(const std::string& piece) {
 } // namespace
 
 bool ParseTable(std::string_view text, TDatasheetData& pairs) {
+    // A search reads the same few tables for every configuration; the texts are the product data's and
+    // do not change, so a parsed table is kept for the next time.
+    thread_local std::unordered_map<std::string, TDatasheetData> parsed;
+    if (const auto known = parsed.find(std::string(text)); known != parsed.end()) {
+        pairs = known->second;
+        return !pairs.empty();
+    }
     pairs.clear();
     for (const std::string& row : SplitTrimmed(text, "|")) {
         const std::vector<std::string> pieces = SplitTrimmed(row, ";");
@@ -30,6 +40,10 @@ bool ParseTable(std::string_view text, TDatasheetData& pairs) {
         pair.Second = pieces.size() > 1 ? ReadTableNumber(pieces[1]) : -1.0f;
         pairs.push_back(pair);
     }
+    if (parsed.size() > 4096) {
+        parsed.clear();
+    }
+    parsed.emplace(std::string(text), pairs);
     return !pairs.empty();
 }
 

@@ -1,5 +1,8 @@
 #include "Results.h"
 
+#include <map>
+#include <tuple>
+
 #include "Arithmetic.h"
 #include "base/ItemIds.h"
 
@@ -105,14 +108,25 @@ TAccessoryArray ReadAccessoryList(const std::string& text, TAccessoryType type, 
 } // namespace
 
 void RemoveDuplicateConfigurations(std::vector<TUps>& configurations) {
-    for (std::size_t i = 0; i < configurations.size(); ++i) {
-        const TUps& first = configurations[i];
-        const auto later = std::next(configurations.begin(), static_cast<std::ptrdiff_t>(i) + 1);
-        configurations.erase(
-            std::remove_if(later, configurations.end(),
-                           [&first](const TUps& other) { return SameConfiguration(first, other); }),
-            configurations.end());
+    // A configuration goes when an earlier one that stays is equal to it. Equal configurations share
+    // cabinet, parallel count, module and module count and inside kit, so only those need comparing:
+    // a search on a large catalogue makes tens of thousands of configurations.
+    using TKey = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t>;
+    std::map<TKey, std::vector<std::size_t>> kept;
+    std::vector<TUps> unique;
+    unique.reserve(configurations.size());
+    for (TUps& ups : configurations) {
+        const TInverterCabinet& c = ups.InverterCabinet;
+        std::vector<std::size_t>& same =
+            kept[TKey{c.ID, c.Quantity, c.PowerModules.ID, c.PM_Installed, c.BatteryKits.ID}];
+        const bool duplicate = std::any_of(same.begin(), same.end(),
+                                           [&](std::size_t i) { return SameConfiguration(unique[i], ups); });
+        if (!duplicate) {
+            same.push_back(unique.size());
+            unique.push_back(std::move(ups));
+        }
     }
+    configurations = std::move(unique);
 }
 
 float TotalKitCapacity(const TUps& ups) {

@@ -74,6 +74,7 @@ std::string RuntimeRequestText(const TUps& ups, const TResultContext& context, c
                        {Money(load, rows.Settings()), PowerUnitText(power.Units, rows.Languages()), percent});
 }
 
+// The recharge time reads like a runtime in the technical data's form: minutes, hours, or both.
 std::string RechargeTimeText(TUps& ups, const TechnicalRows& rows) {
     const std::int32_t minutes = RechargeTime(ups, ExtraChargerCurrent(ups));
     ups.RuntimeData.RechargeTime = minutes;
@@ -180,7 +181,7 @@ void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, Tec
             }
         }
         if (found != nullptr) {
-            models.push_back(ModelCabinets{groups[i].ID, groups[i].Quantity, groupRecords[i].Dimensions});
+            found->Cabinets += groups[i].Quantity;
         } else {
             models.push_back(ModelCabinets{groups[i].ID, groups[i].Quantity, groupRecords[i].Dimensions});
         }
@@ -313,8 +314,10 @@ void BuildPreviewData(TUps& ups, TDataForPreview& preview, const TResultContext&
     case 5:
     case 6:
         preview.sTechnology = languages.GetTranslation("IDS_TECHTYPE_02");
+        // Technologies 5 and 6 are both the on-line modular range; naming 6 conventional would describe
+        // a modular frame wrongly.
         preview.sStructure = languages.GetTranslation(
-            ups.InverterCabinet.Technology_ID == 5 ? "IDS_WIZ_BASE_19" : "IDS_WIZ_BASE_20");
+            IsModularTechnology(ups.InverterCabinet.Technology_ID) ? "IDS_WIZ_BASE_19" : "IDS_WIZ_BASE_20");
         break;
     default:
         break;

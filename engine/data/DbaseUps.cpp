@@ -237,6 +237,8 @@ void TDbaseUps::CloseUpsDatabase() {
     standardInverterCabinets_.clear();
     standardBatteryCabinets_.clear();
     standardsRead_ = false;
+    enabledBatteryCabinets_.clear();
+    enabledBatteryCabinetsRead_ = false;
     RemoveFilterFromInverterCabinets();
     tables_.clear();
     catalogueTables_.clear();
@@ -353,14 +355,18 @@ std::string TDbaseUps::CheckBatteryCabinetAvailability(const std::string& idList
     if (trimmed.empty() || trimmed == "-1") {
         return "-1";
     }
-    std::vector<std::int32_t> enabled;
-    if (const TTableCursor* cabinets = Cursor("BatteryCabinets", true)) {
-        for (const TRecord& row : cabinets->ReadAll(db_, false)) {
-            if (row.Bool("Enabled")) {
-                enabled.push_back(row.Int("ID"));
+    // The catalogue is read-only: its enabled cabinets are read once per opening, not for every candidate.
+    if (!enabledBatteryCabinetsRead_) {
+        if (const TTableCursor* cabinets = Cursor("BatteryCabinets", true)) {
+            for (const TRecord& row : cabinets->ReadAll(db_, false)) {
+                if (row.Bool("Enabled")) {
+                    enabledBatteryCabinets_.push_back(row.Int("ID"));
+                }
             }
         }
+        enabledBatteryCabinetsRead_ = true;
     }
+    const std::vector<std::int32_t>& enabled = enabledBatteryCabinets_;
     if (enabled.empty()) {
         return {};
     }

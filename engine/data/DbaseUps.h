@@ -204,6 +204,8 @@ private:
     std::vector<TStandardInverterCabinetRow> standardInverterCabinets_;
     std::vector<TStandardBatteryCabinetRow> standardBatteryCabinets_;
     bool standardsRead_ = false;
+    std::vector<std::int32_t> enabledBatteryCabinets_;
+    bool enabledBatteryCabinetsRead_ = false;
 
     bool divideItemsListByCategory_ = false;
     bool allowCustomBatteries_ = false;

@@ -51,9 +51,16 @@ bool TTableCursor::Open(SqlDatabase& db, std::string& error) {
 
 void TTableCursor::Close() {
     lookup_ = SqlStatement();
-    current_ = TRecord();
+    current_.reset();
+    rowsByIntKey_.clear();
+    rowsByTextKey_.clear();
     currentIntKey_.reset();
     currentTextKey_.reset();
+}
+
+const TRecord& TTableCursor::Empty() {
+    static const TRecord empty;
+    return empty;
 }
 
 bool TTableCursor::IsOpen() const {
@@ -74,7 +81,7 @@ bool TTableCursor::Fetch() {
     }
     const bool found = result == SqlStatement::StepResult::Row;
     if (found) {
-        current_ = RecordFromStatement(lookup_, columns_);
+        current_ = std::make_shared<const TRecord>(RecordFromStatement(lookup_, columns_));
     }
     lookup_.Reset();
     return found;
@@ -87,9 +94,14 @@ bool TTableCursor::MoveTo(std::int64_t key) {
     if (currentIntKey_ && *currentIntKey_ == key) {
         return true;
     }
-    lookup_.BindInt64(1, key);
-    if (!Fetch()) {
-        return false;
+    if (const auto known = rowsByIntKey_.find(key); known != rowsByIntKey_.end()) {
+        current_ = known->second;
+    } else {
+        lookup_.BindInt64(1, key);
+        if (!Fetch()) {
+            return false;
+        }
+        rowsByIntKey_.emplace(key, current_);
     }
     currentIntKey_ = key;
     currentTextKey_.reset();
@@ -103,9 +115,14 @@ bool TTableCursor::MoveTo(std::string_view key) {
     if (currentTextKey_ && *currentTextKey_ == key) {
         return true;
     }
-    lookup_.BindText(1, key);
-    if (!Fetch()) {
-        return false;
+    if (const auto known = rowsByTextKey_.find(std::string(key)); known != rowsByTextKey_.end()) {
+        current_ = known->second;
+    } else {
+        lookup_.BindText(1, key);
+        if (!Fetch()) {
+            return false;
+        }
+        rowsByTextKey_.emplace(std::string(key), current_);
     }
     currentTextKey_ = std::string(key);
     currentIntKey_.reset();

@@ -1,7 +1,8 @@
 #pragma once
 // A read-only table kept "open on its main index": finding the row of a key is one prepared lookup, and
 // the row found stays the current record until the next successful move, so callers can read further
-// fields of it. A move to the key of the current record costs nothing.
+// fields of it. A move to the key of the current record costs nothing, and rows found once are kept:
+// the files are read-only, and a search moves between the same few rows thousands of times.
 
 #include "StatementRecord.h"
 #include "core/Record.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kvx {
@@ -38,8 +40,8 @@ public:
     // left as it was).
     bool MoveTo(std::int64_t key);
     bool MoveTo(std::string_view key);
-    const TRecord& Current() const { return current_; }
-    bool HasCurrent() const { return !current_.IsEmpty(); }
+    const TRecord& Current() const { return current_ ? *current_ : Empty(); }
+    bool HasCurrent() const { return current_ != nullptr; }
     bool HasColumn(std::string_view name) const;
 
     // Every row, in record order or in key order.
@@ -56,7 +58,11 @@ private:
     std::string keyColumn_;
     SqlStatement lookup_;
     std::shared_ptr<const TColumns> columns_;
-    TRecord current_;
+    static const TRecord& Empty();
+
+    std::shared_ptr<const TRecord> current_;
+    std::unordered_map<std::int64_t, std::shared_ptr<const TRecord>> rowsByIntKey_;
+    std::unordered_map<std::string, std::shared_ptr<const TRecord>> rowsByTextKey_;
     std::optional<std::int64_t> currentIntKey_;
     std::optional<std::string> currentTextKey_;
     std::size_t lookups_ = 0;

@@ -673,7 +673,7 @@ TEST_F(TechnicalDataTest, PreviewTechnologyAndStructure) {
         {3, "On-line", "Conventional"},
         {4, "On-line", "Conventional"},
         {5, "On-line", "Modular"},
-        {6, "On-line", "Conventional"},
+        {6, "On-line", "Modular"},
         {0, "", ""},
         {7, "", ""},
     };

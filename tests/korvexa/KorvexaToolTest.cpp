@@ -24,8 +24,8 @@ struct ToolRun {
 
 // Runs korvexa with the sample settings; stderr goes to the output too when asked.
 ToolRun Korvexa(const std::string& arguments, bool withErrors = false) {
-    const std::string command =
-        "'" + kTool + "' " + arguments + " --settings '" + kSettings + "'" + (withErrors ? " 2>&1" : " 2>/dev/null");
+    const std::string command = "'" + kTool + "' " + arguments + " --settings '" + kSettings + "'" +
+                                (withErrors ? " 2>&1" : " 2>/dev/null");
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -44,7 +44,8 @@ ToolRun Korvexa(const std::string& arguments, bool withErrors = false) {
 } // namespace
 
 TEST(KorvexaTool, SearchAsJsonShowsTheHandCheckedConfiguration) {
-    const ToolRun run = Korvexa("search --input single --output single --power 10kVA --runtime 10 --format json");
+    const ToolRun run =
+        Korvexa("search --input single --output single --power 10kVA --runtime 10 --format json");
     ASSERT_EQ(run.status, 0) << run.out;
     const nlohmann::json json = nlohmann::json::parse(run.out);
     ASSERT_GE(json["Results"].size(), 1u);
@@ -65,13 +66,15 @@ TEST(KorvexaTool, SearchAsJsonShowsTheHandCheckedConfiguration) {
 }
 
 TEST(KorvexaTool, TextCsvAndTheOtherCommands) {
-    const ToolRun text = Korvexa("search --input three --output three --power 40kVA --runtime 0:15 --margin 20 "
-                             "--redundancy 1");
+    const ToolRun text =
+        Korvexa("search --input three --output three --power 40kVA --runtime 0:15 --margin 20 "
+                "--redundancy 1");
     ASSERT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("1. "), std::string::npos);
     EXPECT_NE(text.out.find("Components:"), std::string::npos);
 
-    const ToolRun csv = Korvexa("search --power 1500VA --input single --output single --runtime 10 --format csv");
+    const ToolRun csv =
+        Korvexa("search --power 1500VA --input single --output single --runtime 10 --format csv");
     ASSERT_EQ(csv.status, 0);
     ASSERT_FALSE(csv.out.empty());
     EXPECT_EQ(csv.out.front(), '"');
