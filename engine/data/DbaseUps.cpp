@@ -202,28 +202,28 @@ bool TDbaseUps::OpenUpsDatabases() {
 bool TDbaseUps::OpenAllTables() {
     tables_.clear();
     catalogueTables_.clear();
-    for (const TTableSpec& spec : ProductTables()) {
-        TTableCursor cursor("", spec.name);
+    for (const TTableSpec& wanted : ProductTables()) {
+        TTableCursor cursor("", wanted.name);
         if (!cursor.Open(db_, error_)) {
             return false;
         }
-        for (const char* field : spec.fields) {
+        for (const char* field : wanted.fields) {
             if (!cursor.HasColumn(field)) {
-                error_ = std::string("table ") + spec.name + " has no field " + field;
+                error_ = std::string("table ") + wanted.name + " has no field " + field;
                 return false;
             }
         }
         tables_.push_back(std::move(cursor));
     }
-    for (const TCatalogueTableSpec& spec : CatalogueTables()) {
-        TTableCursor cursor(setup_.Database.Catalogue.sName, spec.name, spec.key);
+    for (const TCatalogueTableSpec& wanted : CatalogueTables()) {
+        TTableCursor cursor(setup_.Database.Catalogue.sName, wanted.name, wanted.key);
         if (!cursor.Open(db_, error_)) {
             error_ = "catalogue: " + error_;
             return false;
         }
-        for (const char* field : spec.fields) {
+        for (const char* field : wanted.fields) {
             if (!cursor.HasColumn(field)) {
-                error_ = std::string("catalogue table ") + spec.name + " has no field " + field;
+                error_ = std::string("catalogue table ") + wanted.name + " has no field " + field;
                 return false;
             }
         }
