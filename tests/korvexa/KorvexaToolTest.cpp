@@ -110,6 +110,7 @@ TEST(KorvexaTool, ExitCodesAndMessages) {
         {"search --runtime 3 --power 1kVA --input single --output single", 2, "1200"},
         {"search --power 50kVA --input single --output single", 2, "40"},
         {"search --family Nonesuch", 2, "Nonesuch"},
+        {"search --family Ardent --power 2kVA --input single --output single --runtime 10", 2, "1.5 kVA"},
         {"search --format xml", 2, "--format"},
         {"search --voltage us --ul --power 10kVA --input single --output single", 1, ""},
         {"search --catalogue 999", 3, "999"},

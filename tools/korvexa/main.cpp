@@ -247,16 +247,37 @@ bool CheckSearch(TEngine& engine, const TOptions& options) {
     const auto warn = [](const std::string& text) {
         std::cerr << "korvexa: " << text << "\n";
     };
-    // The power against the limit of the phases, in the user's unit.
-    const bool singlePhase = p.InputCfg.Value == 1 || p.OutputCfg.Value == 1;
-    const double limit = singlePhase ? 40000 : 120000;
+    // The power against a limit, compared in VA or W by the unit and shown in the user's unit.
     const bool kilo = p.PowerRequested.Units == 2 || p.PowerRequested.Units == 4;
+    const bool apparent = p.PowerRequested.Units == 1 || p.PowerRequested.Units == 2;
     const double base = p.PowerRequested.Value * (kilo ? 1000.0 : 1.0);
-    if (base > limit) {
+    const auto exceeds = [&](double limitVA, double limitW, const char* message) {
+        const double limit = apparent ? limitVA : limitW;
+        if (base <= limit) {
+            return false;
+        }
         const std::string shown = NumberToText(kilo ? limit / 1000 : limit, settings) + " " +
                                   PowerUnitText(p.PowerRequested.Units, languages);
-        warn(FormatText(languages.GetTranslation(singlePhase ? "IDS_MESSAGES_07" : "IDS_MESSAGES_08"),
-                        {shown}, settings));
+        warn(FormatText(languages.GetTranslation(message), {shown}, settings));
+        return true;
+    };
+    // The largest power of the families chosen, as the wizard's extra parameters allow.
+    if (!options.families.empty()) {
+        std::uint32_t maxVA = 0, maxW = 0;
+        for (const TSearchUpsFamily& family : p.FamiliesList.Items) {
+            TFamilyDatabase data;
+            if (family.Checked && engine.Ups->GetFamiliesRecord(family.ID, data)) {
+                maxVA = std::max(maxVA, data.MaxPower_VA);
+                maxW = std::max(maxW, data.MaxPower_W);
+            }
+        }
+        if (maxVA != 0 && maxW != 0 && exceeds(maxVA, maxW, "IDS_MESSAGES_06")) {
+            return false;
+        }
+    }
+    const bool singlePhase = p.InputCfg.Value == 1 || p.OutputCfg.Value == 1;
+    const double phaseLimit = singlePhase ? 40000 : 120000;
+    if (exceeds(phaseLimit, phaseLimit, singlePhase ? "IDS_MESSAGES_07" : "IDS_MESSAGES_08")) {
         return false;
     }
     if (p.UseBatteries.Value) {
