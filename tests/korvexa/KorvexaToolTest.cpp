@@ -133,6 +133,11 @@ TEST(KorvexaTool, ParametersFromAFileAndOptionsOverThem) {
     const nlohmann::json json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["SearchParameters"]["PowerRequested"]["Value"], 3);
     EXPECT_EQ(json["SearchParameters"]["RuntimeRequested"]["Value"], 12);
+    std::ofstream(file)
+        << R"({"Technology": {"OnLine": {"Value": false}, "LineInteractive": {"Value": false}}})";
+    const ToolRun noTechnology = Korvexa("search --params '" + file.string() + "'", true);
+    EXPECT_EQ(noTechnology.status, 2);
+    EXPECT_NE(noTechnology.out.find("\"Technology\""), std::string::npos) << noTechnology.out;
     std::ofstream(file) << R"({"InputCfg": {"Value": "single"}})";
     const ToolRun bad = Korvexa("search --params '" + file.string() + "'", true);
     EXPECT_EQ(bad.status, 2);

@@ -16,6 +16,7 @@
 #include "lang/TranslatedTexts.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -247,6 +248,23 @@ bool CheckSearch(TEngine& engine, const TOptions& options) {
     const auto warn = [](const std::string& text) {
         std::cerr << "korvexa: " << text << "\n";
     };
+    // Every group of choices needs one choice, as the wizard's extra parameters demand; a parameters
+    // file can switch all of them off.
+    const auto missing = [&](const char* title) {
+        warn(FormatText(languages.GetTranslation("IDS_MESSAGES_14"), {Trim(languages.GetTranslation(title))},
+                        settings));
+        return false;
+    };
+    if (std::none_of(p.FamiliesList.Items.begin(), p.FamiliesList.Items.end(),
+                     [](const TSearchUpsFamily& f) { return f.Checked; })) {
+        return missing("IDS_WIZ_BASE_14");
+    }
+    if (!p.Technology.OnLine.Value && !p.Technology.LineInteractive.Value) {
+        return missing("IDS_WIZ_BASE_22");
+    }
+    if (!p.UpsStructure.Modular.Value && !p.UpsStructure.Conventional.Value) {
+        return missing("IDS_WIZ_BASE_18");
+    }
     // The power against a limit, compared in VA or W by the unit and shown in the user's unit.
     const bool kilo = p.PowerRequested.Units == 2 || p.PowerRequested.Units == 4;
     const bool apparent = p.PowerRequested.Units == 1 || p.PowerRequested.Units == 2;
