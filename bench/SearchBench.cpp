@@ -33,7 +33,7 @@ struct Installation {
     TDbaseUps ups{setup, languages};
     TSearchParameters parameters;
     std::vector<TUps> candidates, results;
-    TSelectionEngine engine{ups, parameters, setup, candidates, results};
+    TSelectionEngine engine{ups, parameters, setup, languages, nullptr, candidates, results};
 };
 
 Installation& Open(const std::string& root) {

@@ -72,6 +72,21 @@ const TBatteryCabinetParent* LastModelWithQuantity(const TBatteryCabinetParents&
     return nullptr;
 }
 
+// Kits the cabinets before the last one hold when they are full: every other model's cabinets and all but
+// one cabinet of the last model. What is left of the outside kits goes into the last cabinet.
+std::int64_t KitsBeforeLastCabinet(const TBatteryCabinetParents& parents, const TBatteryCabinetParent* last) {
+    if (last == nullptr) {
+        return 0;
+    }
+    std::int64_t kits = 0;
+    for (const TBatteryCabinetParent& model : parents) {
+        if (&model != last && model.Quantity > 0) {
+            kits += static_cast<std::int64_t>(model.KB_MaxNumber) * model.Quantity;
+        }
+    }
+    return kits + static_cast<std::int64_t>(last->KB_MaxNumber) * (last->Quantity - 1);
+}
+
 float CountedAh(const TBatteryKit& kit) {
     return IsValidId(kit.ID) && kit.Quantity > 0 ? kit.Database.Batteries_Ah : 0.0f;
 }
@@ -407,28 +422,21 @@ bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData&
             lastMinimum = last->KB_MinNumber;
             capacity = last->KB_MaxNumber;
         }
+        const std::int64_t inLast = cabinets.TotalQuantity > 1
+                                        ? outsideKits - KitsBeforeLastCabinet(cabinets.Parents, last)
+                                        : outsideKits;
         if (cabinets.Structure == 1) {
-            std::int64_t inLast = outsideKits;
-            if (cabinets.TotalQuantity > 1) {
-                for (const TBatteryCabinetParent& model : cabinets.Parents) {
-                    if (&model != last && model.Quantity > 0) {
-                        inLast -= static_cast<std::int64_t>(model.KB_MaxNumber) * model.Quantity;
-                    }
-                }
-                inLast -= static_cast<std::int64_t>(capacity) * (last->Quantity - 1);
-            }
+            cabinets.KB_InLastCabinet = ToInteger(std::max<std::int64_t>(inLast, lastMinimum));
             if (inLast < lastMinimum) {
                 outsideKits += lastMinimum - inLast;
-                inLast = lastMinimum;
             }
-            cabinets.KB_InLastCabinet = ToInteger(inLast);
         } else {
-            // Conventional cabinets take a fixed set of kits: the last one gets its minimum.
-            const std::int64_t inLast =
-                outsideKits - static_cast<std::int64_t>(cabinets.TotalQuantity - 1) * capacity;
+            // Conventional cabinets are wired for a fixed set of kits and are not filled up later, so
+            // KB_InLastCabinet stays 0. The last one holds at least its minimum, and never fewer kits than
+            // the runtime still needs from it.
             cabinets.KB_InLastCabinet = ToInteger(inLast);
             if (inLast > 0) {
-                outsideKits = outsideKits - inLast + lastMinimum;
+                outsideKits += std::max<std::int64_t>(lastMinimum - inLast, 0);
                 cabinets.KB_InLastCabinet = 0;
             }
         }
@@ -560,8 +568,16 @@ void RuntimeWithoutOneKit(TUps& ups, std::int32_t requested, float batteryPower)
     const TBatteryCabinets& cabinets = ups.BatteryCabinets;
     const TBatteryKit& outside = cabinets.BatteryKits;
     const bool modular = cabinets.Structure == 1;
+    // A conventional cabinet is taken away with all its kits: the last one holds what the cabinets before
+    // it leave (its capacity when full, fewer when it only got what the runtime needed). The inside kits
+    // then carry the load alone when it was the only cabinet.
     const TBatteryCabinetParent* last = LastModelWithQuantity(cabinets.Parents);
-    const std::int32_t capacity = last != nullptr ? last->KB_MaxNumber : 0;
+    const std::int64_t inLastCabinet =
+        last == nullptr
+            ? 0
+            : std::clamp<std::int64_t>(outside.Quantity - KitsBeforeLastCabinet(cabinets.Parents, last), 0,
+                                       last->KB_MaxNumber);
+    const std::int64_t lessOne = modular ? 1 : inLastCabinet;
     std::int32_t unusedMax = 0;
     const auto fromTable = [&](const TBatteryKitDatabase& kit, std::int64_t kits) {
         RuntimeFromTable(requested, kit, false, unusedMax, result, true, static_cast<float>(kits),
@@ -574,24 +590,21 @@ void RuntimeWithoutOneKit(TUps& ups, std::int32_t requested, float batteryPower)
             return;
         }
         if (outside.Quantity > 0) {
-            fromTable(outside.Database, modular ? total - 1 : total - capacity);
+            fromTable(outside.Database, total - lessOne);
             return;
         }
     } else if (!IsValidId(inside.ID)) {
         if (!modular && cabinets.TotalQuantity < 2) {
             return;
         }
-        fromTable(outside.Database, modular ? outside.Quantity - 1 : outside.Quantity - capacity);
+        fromTable(outside.Database, outside.Quantity - lessOne);
         return;
     } else if (IsValidId(outside.ID) && inside.Quantity > 0) {
-        if (modular) {
-            MixedKitsRuntime(ups, outside.Quantity - 1, requested, unusedMax, result, true, false,
-                             batteryPower);
-        } else if (cabinets.TotalQuantity < 2) {
+        if (!modular && cabinets.TotalQuantity < 2) {
             fromTable(inside.Database, inside.Quantity);
         } else {
-            MixedKitsRuntime(ups, outside.Quantity - capacity, requested, unusedMax, result, true, false,
-                             batteryPower);
+            MixedKitsRuntime(ups, ToInteger(outside.Quantity - lessOne), requested, unusedMax, result, true,
+                             false, batteryPower);
         }
         // Two kinds of kit may still reach the request without one of them; the next shorter runtime
         // must then lie below it.
@@ -611,10 +624,11 @@ std::int32_t RechargeTime(const TUps& ups, float extraCurrent) {
     if (kits <= 0) {
         return 0;
     }
-    const float current =
-        AsSingle(static_cast<double>(cabinet.PM_Installed) * cabinet.PowerModules.CB_Current +
-                 static_cast<double>(extraCurrent));
-    float perKit = AsSingle(static_cast<double>(current) / static_cast<double>(kits));
+    // The current per kit and the hours are intermediate figures: kept in double, a time that lies on an
+    // exact half of a minute rounds as the hand calculation does.
+    const double current = static_cast<double>(cabinet.PM_Installed) * cabinet.PowerModules.CB_Current +
+                           static_cast<double>(extraCurrent);
+    double perKit = current / static_cast<double>(kits);
     const float insideAh = CountedAh(inside);
     const float outsideAh = CountedAh(outside);
     const float smallerAh = insideAh == 0.0f    ? outsideAh
@@ -622,14 +636,14 @@ std::int32_t RechargeTime(const TUps& ups, float extraCurrent) {
                                                 : std::min(insideAh, outsideAh);
     const float largerAh = std::max(insideAh, outsideAh);
     if (cabinet.PowerModules.CB_LimitedToC4) {
-        perKit = std::min(perKit, AsSingle(smallerAh / 4.0));
+        perKit = std::min(perKit, static_cast<double>(smallerAh) / 4.0);
     }
     // No current or no capacity: there is no recharge time to tell.
-    if (!(perKit > 0.0f) || !(largerAh > 0.0f)) {
+    if (!(perKit > 0.0) || !(largerAh > 0.0f) || !std::isfinite(perKit)) {
         return 0;
     }
-    const float hours = AsSingle(static_cast<double>(largerAh) / perKit);
-    return ToInteger(Round((static_cast<double>(hours) + hours * 0.1) * 60.0));
+    const double hours = static_cast<double>(largerAh) / perKit;
+    return ToInteger(Round((hours + hours * 0.1) * 60.0));
 }
 
 float ExtraChargerCurrent(const TUps& ups) {

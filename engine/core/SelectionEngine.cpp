@@ -2,8 +2,10 @@
 
 #include "Arithmetic.h"
 #include "Batteries.h"
+#include "BillOfMaterials.h"
 #include "CandidateSearch.h"
 #include "PowerSizing.h"
+#include "ResultContext.h"
 #include "Results.h"
 #include "base/ItemIds.h"
 
@@ -12,9 +14,11 @@
 namespace kvx {
 
 TSelectionEngine::TSelectionEngine(IProductData& data, TSearchParameters& parameters,
-                                   const TGlobalSetupData& setup, std::vector<TUps>& candidates,
+                                   const TGlobalSetupData& setup, const TLanguages& languages,
+                                   IPriceData* prices, std::vector<TUps>& candidates,
                                    std::vector<TUps>& results)
-    : data_(data), parameters_(parameters), setup_(setup), candidates_(candidates), results_(results) {}
+    : data_(data), parameters_(parameters), setup_(setup), languages_(languages), prices_(prices),
+      candidates_(candidates), results_(results) {}
 
 bool TSelectionEngine::SearchConfigurations() {
     const std::int32_t rows =
@@ -31,6 +35,7 @@ bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t m
                                           std::int32_t powerUnits, std::int32_t power) {
     const std::string query = "SELECT " + RuntimeModelColumns(data_.PriceColumn()) +
                               " FROM InverterCabinets WHERE (ID = " + std::to_string(cabinetId) + ")";
+    runtimeComponents_.clear();
     const std::int32_t rows = data_.ExecuteQueryToCandidates(query, false);
     if (rows <= 0) {
         data_.CloseCandidatesTable();
@@ -48,7 +53,12 @@ bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t m
     parameters_.PowerRequested.Units = powerUnits;
     parameters_.RuntimeRequested.Value = runtime;
     parameters_.RuntimeRequested.PowerPercent = 100;
-    return EvaluateCandidates(rows, modules) > 0;
+    if (EvaluateCandidates(rows, modules) <= 0) {
+        return false;
+    }
+    const TResultContext context{data_, prices_, setup_, parameters_, languages_};
+    BuildComponentsList(results_.front(), runtimeComponents_, context);
+    return true;
 }
 
 std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride) {

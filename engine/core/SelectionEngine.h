@@ -5,10 +5,12 @@
 // configuration per battery option, then drops the configurations that fail redundancy, power
 // scalability or battery sizing.
 
+#include "DisplayRecords.h"
 #include "ProductData.h"
 #include "SearchParameters.h"
 #include "Ups.h"
 #include "base/GlobalSetupData.h"
+#include "lang/Languages.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,12 +33,16 @@ struct TCandidateModules {
 
 class TSelectionEngine {
 public:
+    // `prices` is the price list the components lists are priced from, nullptr without a valid one.
     TSelectionEngine(IProductData& data, TSearchParameters& parameters, const TGlobalSetupData& setup,
-                     std::vector<TUps>& candidates, std::vector<TUps>& results);
+                     const TLanguages& languages, IPriceData* prices, std::vector<TUps>& candidates,
+                     std::vector<TUps>& results);
 
     // Runs the search of the engine's parameters; true when a configuration was found.
     bool SearchConfigurations();
-    // The runtime selector's search for one cabinet with a given module count.
+    // The runtime selector's search for one cabinet with a given module count. The runtime wizard goes
+    // straight to the customisation of the first result, so its components list (and with it its title)
+    // is built here: `RuntimeModelComponents`.
     bool SearchRuntimeModel(std::int32_t cabinetId, std::int32_t modules, std::int32_t batteryStructure,
                             std::int32_t runtime, std::int32_t powerUnits, std::int32_t power);
 
@@ -53,6 +59,9 @@ public:
     bool CheckRedundancy(const TUps& ups) const;
     bool CheckPowerScalability(const TUps& ups) const;
 
+    // The components list of the first result of the last `SearchRuntimeModel`.
+    const TComponentsDataList& RuntimeModelComponents() const { return runtimeComponents_; }
+
     // Configurations the last evaluation made before the checks and the battery sizing.
     std::int32_t LastGeneratedCount() const { return lastGenerated_; }
     // Milliseconds the last evaluation took (measured in debug mode only).
@@ -62,6 +71,9 @@ private:
     IProductData& data_;
     TSearchParameters& parameters_;
     const TGlobalSetupData& setup_;
+    const TLanguages& languages_;
+    IPriceData* prices_;
+    TComponentsDataList runtimeComponents_;
     std::vector<TUps>& candidates_;
     std::vector<TUps>& results_;
     std::int64_t lastEvaluationMs_ = 0;

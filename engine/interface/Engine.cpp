@@ -160,7 +160,10 @@ std::int32_t TEngine::StartEngine() {
     Setup.Database.Devices.IsValid = Devices->OpenDevicesDatabase();
 
     Ups->GetProductName(Setup.ProductName);
-    Selection = std::make_unique<TSelectionEngine>(*Ups, SearchParameters, Setup, *Candidates, *Results);
+    Selection = std::make_unique<TSelectionEngine>(
+        *Ups, SearchParameters, Setup, Languages,
+        Setup.Database.Pricelist.IsValid ? static_cast<IPriceData*>(PriceList.get()) : nullptr, *Candidates,
+        *Results);
     Setup.DllStatus = dsInitialized;
     return Setup.Database.Pricelist.IsValid ? KVX_OK : KVX_NO_PRICE_LIST;
 }

@@ -440,6 +440,8 @@ TEST(Batteries, LastBatteryCabinetGetsItsMinimum) {
         {"conventional: 8 kits stay", 2, 4, 800, 8, 2, 0},
         {"conventional: last cabinet gets its 2", 2, 2, 500, 6, 2, 0},
         {"conventional: one cabinet", 2, 4, 400, 4, 1, 0},
+        {"conventional: the last cabinet needs 3, more than its minimum", 2, 2, 700, 7, 2, 0},
+        {"conventional: one cabinet above its minimum", 2, 2, 300, 3, 1, 0},
     };
     for (const Case& c : cases) {
         TUps ups = Configuration();
@@ -457,20 +459,23 @@ TEST(Batteries, LastBatteryCabinetGetsItsMinimum) {
 
 TEST(Batteries, SizeBatteriesMixesModelsAndCountsFromTheSmallestUsed) {
     // 10 kits over 4-kit (100) and 6-kit (130) cabinets: 300, 230, 260; one of each wins. The last model
-    // used is the 4-kit one: 10 − 6 = 4 kits in it.
-    TUps ups = Configuration();
-    ups.BatteryCabinets.BatteryKits = Kit(8, kCountTable, 1);
-    WithCabinets(ups, 1, {Model(40, 1, 4, 0, 100), Model(60, 1, 6, 0, 130)});
-    ups.Splitters = {70, 1, 0, 5.0f};
-    FakeProductData data;
-    data.models = {{40, Model(40, 1, 4, 0, 100)}, {60, Model(60, 1, 6, 0, 130)}};
+    // used is the 4-kit one: 10 − 6 = 4 kits in it, whatever the structure (a conventional cabinet keeps
+    // all 10 kits although its minimum is 1).
+    for (const std::int32_t structure : {1, 2}) {
+        TUps ups = Configuration();
+        ups.BatteryCabinets.BatteryKits = Kit(8, kCountTable, 1);
+        WithCabinets(ups, structure, {Model(40, 1, 4, 0, 100), Model(60, 1, 6, 0, 130)});
+        ups.Splitters = {70, 1, 0, 5.0f};
+        FakeProductData data;
+        data.models = {{40, Model(40, 1, 4, 0, 100)}, {60, Model(60, 1, 6, 0, 130)}};
 
-    ASSERT_TRUE(SizeBatteries(ups, Request(1000), data));
-    EXPECT_EQ(ModelsUsed(ups), (Models{{60, 1}, {40, 1}}));
-    EXPECT_EQ(ups.BatteryCabinets.TotalQuantity, 2);
-    EXPECT_EQ(ups.BatteryCabinets.KB_InLastCabinet, 4);
-    EXPECT_EQ(ups.BatteryCabinets.BatteryKits.Quantity, 10);
-    EXPECT_EQ(ups.Splitters.Quantity, 3);
+        ASSERT_TRUE(SizeBatteries(ups, Request(1000), data)) << structure;
+        EXPECT_EQ(ModelsUsed(ups), (Models{{60, 1}, {40, 1}})) << structure;
+        EXPECT_EQ(ups.BatteryCabinets.TotalQuantity, 2) << structure;
+        EXPECT_EQ(ups.BatteryCabinets.KB_InLastCabinet, structure == 1 ? 4 : 0) << structure;
+        EXPECT_EQ(ups.BatteryCabinets.BatteryKits.Quantity, 10) << structure;
+        EXPECT_EQ(ups.Splitters.Quantity, 3) << structure;
+    }
 }
 
 TEST(Batteries, DistributeBatteryCabinets) {
@@ -923,6 +928,28 @@ TEST(Batteries, RuntimeWithoutOneKit) {
          5,
          false,
          10},
+        // 150 W on the one inside kit: 7.5 minutes.
+        {"same kind, conventional, the only cabinet removed: the inside kit alone",
+         count(7, 1),
+         count(7, 2),
+         2,
+         {Model(50, 2, 4, 1)},
+         1,
+         150,
+         30,
+         false,
+         7},
+        // The last cabinet got 2 of its 4 kits: 8 − 2 = 6 kits, 66.7 W each, 16.7 minutes.
+        {"same kind, conventional, a part-filled last cabinet removed",
+         count(7, 2),
+         count(7, 6),
+         2,
+         {Model(50, 2, 4, 2)},
+         2,
+         400,
+         30,
+         false,
+         16},
         {"same kind, all inside: 4 − 1", count(7, 4), count(7, 0), 1, {}, 0, 400, 5, false, 8},
         {"outside only, modular: 5 − 1", none, count(8, 5), 1, {Model(50, 1, 4, 2)}, 2, 400, 5, false, 10},
         {"outside only, conventional, one cabinet",
@@ -1018,6 +1045,7 @@ TEST(Batteries, RechargeTime) {
         {"outside kind without kits", true, 0, 8, 0, 2, 297},
         {"inside only, 4 A limited to 2.25 A: 4 h", true, 4, -1, 0, 2, 264},
         {"no charging current", false, 0, 8, 2, 0, 0},
+        {"4 A over 7 kits: 15.75 h, 1039.5 min to even", false, 0, 8, 5, 2, 1040},
     };
     for (const Case& c : cases) {
         TUps ups = Configuration();

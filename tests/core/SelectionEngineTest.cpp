@@ -144,7 +144,8 @@ protected:
     TSearchParameters parameters;
     TGlobalSetupData setup;
     std::vector<TUps> candidates, results;
-    TSelectionEngine engine{data, parameters, setup, candidates, results};
+    TLanguages languages{setup.LanguageId};
+    TSelectionEngine engine{data, parameters, setup, languages, nullptr, candidates, results};
 };
 
 } // namespace

@@ -506,13 +506,13 @@ TEST_F(TechnicalDataTest, RuntimeWithOneKitLessAndLastCabinet) {
          0,
          {BatteryCabinetModel(kSmallBatteryCabinetId, 2)},
          {{"Runtime with 1 kit less", "1 h 22 min"}}},
-        // One cabinet's 4 kits less: 5 kits give 27 W a battery, 54 minutes.
+        // The last cabinet and its 2 kits less: 3 inside and 4 outside give 19.3 W a battery, 72.9 minutes.
         {"conventional",
          false,
          2,
          2,
          {BatteryCabinetModel(kSmallBatteryCabinetId, 2)},
-         {{"Runtime with 1 cabinet less", "54 min"}}},
+         {{"Runtime with 1 cabinet less", "1 h 12 min"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,14 +24,16 @@ namespace {
 // The engine started on the sample installation's program folder and one of its catalogues.
 class SampleSearch : public ::testing::Test {
 protected:
-    void Start(const char* catalogue) {
+    // In debug mode the results list keeps every configuration found, ranked.
+    void Start(const char* catalogue, bool debugMode = false) {
         const std::u16string folder =
             (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues" / catalogue).u16string() + u"/";
         const std::u16string password(kDefaultDatabasePassword,
                                       kDefaultDatabasePassword +
                                           std::char_traits<char>::length(kDefaultDatabasePassword));
-        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
-                                        u"ENG",  folder.c_str(), password.c_str(), u""};
+        const TEngineStartRecord record{
+            &window, &container,     nullptr,          u"",
+            u"ENG",  folder.c_str(), password.c_str(), debugMode ? u"DEBUG_ON" : u""};
         const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
         ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
         InitSearchParameters(engine.SearchParameters, *engine.Ups);
@@ -122,6 +124,44 @@ TEST_F(SampleSearch, RealisticRequestsFindSizedConfigurations) {
     }
 }
 
+// Whatever the request, every configuration offered with batteries carries them for the requested runtime:
+// the kit counts, the last battery cabinet's share and the mixes of cabinet models all have to agree.
+TEST_F(SampleSearch, EveryConfigurationReachesTheRequestedRuntime) {
+    Start("380", true);
+    struct Phases {
+        std::int32_t input, output;
+        std::vector<float> kva;
+    };
+    const Phases grid[] = {
+        {1, 1, {0.5f, 1, 1.5f, 2, 3, 5, 6, 8, 10, 15, 20}},
+        {2, 1, {5, 10, 15, 20, 30}},
+        {2, 2, {10, 15, 20, 30, 40, 60, 80, 100, 120, 160, 200, 250, 300, 400, 500}},
+    };
+    const std::int32_t runtimes[] = {5, 10, 15, 20, 30, 45, 60, 90};
+    std::size_t checked = 0;
+    for (const Phases& phases : grid) {
+        for (const float kva : phases.kva) {
+            for (const std::int32_t runtime : runtimes) {
+                InitSearchParameters(engine.SearchParameters, *engine.Ups);
+                TSearchParameters& p = engine.SearchParameters;
+                p.InputCfg.Value = phases.input;
+                p.OutputCfg.Value = phases.output;
+                p.PowerRequested = {kva, 2, true};
+                p.RuntimeRequested.Value = runtime;
+                for (TUps& u : Search()) {
+                    ComputeRuntime(u, p);
+                    ++checked;
+                    EXPECT_TRUE(u.RuntimeData.WithNeededKB >= runtime || u.RuntimeData.WithNeededKB == -2)
+                        << phases.input << "/" << phases.output << " " << kva << " kVA " << runtime
+                        << " min: " << Describe(u);
+                }
+            }
+        }
+    }
+    // The grid has to reach far enough to mean something: every family, kit and cabinet mix of the sample.
+    EXPECT_GT(checked, 5000u);
+}
+
 TEST_F(SampleSearch, NorthAmericanVoltageWithUlFindsOnlyListedModels) {
     Start("840");
     TSearchParameters& p = engine.SearchParameters;
@@ -188,7 +228,14 @@ TEST_F(SampleSearch, RuntimeModelAndFamilyFrames) {
     }
     EXPECT_EQ(engine.SearchParameters.RuntimeRequested.PowerPercent, 100);
     EXPECT_EQ(engine.SearchParameters.InputCfg.Value, 2); // from the cabinet: three-phase input only
+    // The runtime wizard opens the first result's customisation directly: its components list and title
+    // are ready, priced from the price list.
+    const TComponentsDataList& components = engine.Selection->RuntimeModelComponents();
+    ASSERT_FALSE(components.empty());
+    EXPECT_FALSE(engine.Results->front().ModelName.empty());
+    EXPECT_GT(components.front().Price.Raw(), 0);
     EXPECT_FALSE(engine.Selection->SearchRuntimeModel(9999, 1, 0, 10, 1, 1000));
+    EXPECT_TRUE(engine.Selection->RuntimeModelComponents().empty());
 
     std::vector<TUps> frames;
     ASSERT_TRUE(ListFamilyCabinets(8, 2, 2, frames, *engine.Ups));
