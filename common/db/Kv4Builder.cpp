@@ -1,5 +1,6 @@
 #include "db/Kv4Builder.h"
 
+#include "base/BoundedFile.h"
 #include "db/SqlDatabase.h"
 #include "db/SqlText.h"
 
@@ -81,24 +82,42 @@ void ReadFileFunction(sqlite3_context* context, int argc, sqlite3_value** argv) 
     sqlite3_result_blob64(context, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
 }
 
-// Removes the temporary file on every way out of Build() except a completed rename.
+// Removes the temporary file on every way out of Build() except a completed rename, and tells the
+// observer of its life: the path once it exists, an empty path once it is gone.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(fs::path path) : m_path(std::move(path)) {}
+    using Observer = std::function<void(const fs::path&)>;
+    TemporaryFile(fs::path path, const Observer& observer) : m_path(std::move(path)), m_observer(observer) {
+        if (!m_path.empty() && m_observer) {
+            m_observer(m_path);
+        }
+    }
     ~TemporaryFile() {
         if (!m_path.empty()) {
             std::error_code ec;
             fs::remove(m_path, ec);
+            Gone();
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const fs::path& path() const { return m_path; }
-    void keep() { m_path.clear(); }
+    // Renamed into place: nothing left to remove.
+    void keep() {
+        m_path.clear();
+        Gone();
+    }
 
 private:
+    void Gone() {
+        if (m_observer) {
+            m_observer({});
+        }
+    }
+
     fs::path m_path;
+    const Observer& m_observer;
 };
 
 // Creates an empty file of a new name beside `target`; empty path when that is not possible.
@@ -171,7 +190,7 @@ bool Kv4Builder::Build(const std::vector<fs::path>& sqlFiles, std::string_view p
         return Fail("the output " + Utf8(m_output) + " is a folder");
     }
 
-    TemporaryFile temporary(CreateTemporaryBeside(target));
+    TemporaryFile temporary(CreateTemporaryBeside(target), m_temporaryObserver);
     if (temporary.path().empty()) {
         return Fail("cannot create a temporary file in " + Utf8(target.parent_path()));
     }
@@ -239,20 +258,15 @@ bool Kv4Builder::BuildInto(const fs::path& file, const std::vector<fs::path>& sq
 
 bool Kv4Builder::RunFile(SqlDatabase& db, const fs::path& sqlFile) {
     const std::string name = Utf8(sqlFile);
-    std::ifstream in(sqlFile, std::ios::binary);
-    if (!in) {
-        return Fail(name + ": cannot be read");
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return Fail(name + ": cannot be read");
+    // SQLite takes the statement text's length as an int.
+    static_assert(kMaxSqlFileSize <= static_cast<std::size_t>(INT_MAX));
+    std::string text;
+    if (const TFileRead read = ReadBoundedFile(sqlFile, kMaxSqlFileSize, text); !read) {
+        return Fail(name + ": cannot be read: " + read.Reason);
     }
     // SQLite stops at a NUL byte, which would silently drop the rest of the file.
     if (text.find('\0') != std::string::npos) {
         return Fail(name + ": contains a NUL byte");
-    }
-    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-        return Fail(name + ": too large");
     }
     std::error_code ec;
     m_sqlFolder =

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,7 +12,8 @@ namespace kvx {
 
 class SqlDatabase;
 
-// Builds one .kv4 file from SQL text files run in the given order (schema first, then rows).
+// Builds one .kv4 file from SQL text files run in the given order (schema first, then rows). An SQL
+// file larger than kMaxSqlFileSize is refused unread.
 //
 // The file is built beside the output under a temporary name and renamed over the output only when
 // everything succeeded, so a failed build leaves an older output as it was. SQL errors are reported
@@ -25,6 +27,9 @@ class SqlDatabase;
 // country catalogue can be derived from the product data instead of repeating it.
 class Kv4Builder {
 public:
+    // SQL sources are text a person writes or a tool dumps; a file beyond this is not one of them.
+    static constexpr std::size_t kMaxSqlFileSize = 64 * 1024 * 1024;
+
     explicit Kv4Builder(std::filesystem::path output);
 
     // An empty password builds a plain file, any other an encrypted one.
@@ -34,6 +39,11 @@ public:
     void SetDataFolder(std::filesystem::path folder) { m_dataFolder = std::move(folder); }
     // Attaches a plain database file under `schema` (letters, digits and "_") for the whole build.
     void AddAttachment(std::string schema, std::filesystem::path file);
+    // Told the temporary file's path right after it is created and an empty path once it is gone, so a
+    // program that is interrupted meanwhile can remove it.
+    void SetTemporaryFileObserver(std::function<void(const std::filesystem::path&)> observer) {
+        m_temporaryObserver = std::move(observer);
+    }
 
     const std::string& LastError() const { return m_error; }
     // Statements the last build ran.
@@ -52,6 +62,7 @@ private:
     std::vector<std::pair<std::string, std::filesystem::path>> m_attachments;
     // Folder of the SQL file being run, which readfile() resolves against.
     std::filesystem::path m_sqlFolder;
+    std::function<void(const std::filesystem::path&)> m_temporaryObserver;
     std::string m_error;
     std::size_t m_statements = 0;
 };

@@ -1,21 +1,23 @@
 #include "IniFile.h"
 
+#include "base/BoundedFile.h"
 #include "base/TextUtils.h"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace kvx {
 
 bool TIniFile::Load(const std::string& fileName) {
-    std::ifstream in(std::filesystem::u8path(fileName), std::ios::binary);
-    if (!in) {
+    std::string text;
+    const TFileRead read = ReadBoundedFile(
+        std::filesystem::path(std::u8string(fileName.begin(), fileName.end())), kMaxSettingsFileSize, text);
+    loadError_ = read.Reason;
+    if (!read) {
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LoadFromText(text);
 }
 

@@ -3,6 +3,7 @@
 // compare without regard to ASCII letter case. Writing back keeps every line it does not change
 // (comments, unknown keys and sections, the line ends) as it was.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +11,16 @@
 
 namespace kvx {
 
+// A settings file has no business being larger than this; a larger one is refused unread.
+inline constexpr std::size_t kMaxSettingsFileSize = 1024 * 1024;
+
 class TIniFile {
 public:
-    // False when the file cannot be read (a missing file is not an error for Set/Save).
+    // False when the file cannot be read: missing, a folder, larger than kMaxSettingsFileSize, or
+    // unreadable; LoadError() then says why, to follow "cannot be read: ". The lines read before stay
+    // untouched on failure. (A missing file is not an error for Set/Save.)
     bool Load(const std::string& fileName);
+    const std::string& LoadError() const { return loadError_; }
     bool LoadFromText(std::string_view text);
 
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
@@ -40,6 +47,7 @@ private:
 
     std::vector<TLine> lines_;
     std::string lineEnd_ = "\r\n";
+    std::string loadError_;
 };
 
 } // namespace kvx

@@ -25,8 +25,9 @@ bool HasName(pugi::xml_node node, std::string_view name) {
     return node.type() == pugi::node_element && std::string_view(node.name()) == name;
 }
 
-// The reader quietly accepts several top-level elements or a CDATA section beside the root; a
-// language file like that is not well-formed and is refused as any other broken file.
+// The reader quietly accepts several top-level elements or a CDATA section beside the root, and drops
+// text outside the root unless it parses a fragment, where that text becomes a node of its own; a
+// language file with any of them is not well-formed and is refused as any other broken file.
 bool HasSingleRoot(const pugi::xml_document& document) {
     int elements = 0;
     for (pugi::xml_node child : document.children()) {
@@ -65,8 +66,8 @@ bool TLanguages::LoadLanguageFile(const std::string& fileName) {
         // foreign file must never answer lookups.
         document_.reset();
         auto document = std::make_unique<pugi::xml_document>();
-        const pugi::xml_parse_result result =
-            document->load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+        const pugi::xml_parse_result result = document->load_file(
+            path.c_str(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_auto);
         if (!result || !HasSingleRoot(*document) || !HasName(document->document_element(), RootName))
             return false;
         document_ = std::move(document);

@@ -12,8 +12,10 @@ TFormatSettings FormatSettingsFromSystemLocale() {
         settings.DecimalSeparator = std::move(decimal);
     }
     settings.ThousandSeparator = locale.groupSeparator().toStdString();
+    // Dates are written with numbers only; a locale whose short form names the month (the C locale's
+    // "d MMM yyyy") gets the ISO order instead of a month number where a name belongs.
     if (std::string date = locale.dateFormat(QLocale::ShortFormat).toStdString(); !date.empty()) {
-        settings.ShortDateFormat = std::move(date);
+        settings.ShortDateFormat = date.find("MMM") == std::string::npos ? std::move(date) : "yyyy-MM-dd";
     }
     return settings;
 }

@@ -40,6 +40,26 @@ inline std::int64_t Truncate(double value) {
     return static_cast<std::int64_t>(std::trunc(value));
 }
 
+// A sum of rounded figures, held at the ends of the 64-bit range instead of overflowing: a term that
+// saturated (an absurd margin, or a module power of damaged data) keeps the sum at its end.
+inline std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return a < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
+    return sum;
+}
+
+// A product of a rounded figure and a count, held at the ends of the 64-bit range like SaturatingAdd.
+inline std::int64_t SaturatingMultiply(std::int64_t a, std::int64_t b) {
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) {
+        return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min()
+                                  : std::numeric_limits<std::int64_t>::max();
+    }
+    return product;
+}
+
 // Clamps a 64-bit count into the 32-bit Integer of the records.
 inline std::int32_t ToInteger(std::int64_t value) {
     if (value > std::numeric_limits<std::int32_t>::max()) {

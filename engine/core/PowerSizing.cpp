@@ -20,7 +20,7 @@ float PowerPerCabinet(std::int32_t cabinets, const TSearchParameters& parameters
 
 std::int64_t RequiredPower(const TSearchParameters& parameters, float moduleVA, float moduleW) {
     const double p = PowerPerCabinet(1, parameters, moduleVA, moduleW);
-    return Round(p * parameters.FreePowerMargin.Value / 100.0) + Round(p);
+    return SaturatingAdd(Round(p * parameters.FreePowerMargin.Value / 100.0), Round(p));
 }
 
 std::int32_t ModuleStep(const TSearchParameters& parameters, bool singlePhaseModule) {

@@ -100,6 +100,14 @@ public:
     // The catalogue database as SQL text names it, and the price column of the current catalogue.
     virtual std::string CatalogueSchema() const = 0;
     virtual std::string PriceColumn() const = 0;
+
+    // The bytes of an item's picture: `imageField` of `tableName` names the picture of item `itemId`,
+    // among the slice images or the other pictures. Data without pictures has none (false).
+    virtual bool GetImageAsStream(const std::string& tableName, const std::string& imageField,
+                                  std::int32_t itemId, bool sliceImage, std::vector<std::uint8_t>& bytes) {
+        (void)tableName, (void)imageField, (void)itemId, (void)sliceImage, (void)bytes;
+        return false;
+    }
 };
 
 } // namespace kvx

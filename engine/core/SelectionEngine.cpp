@@ -9,6 +9,7 @@
 #include "Results.h"
 #include "base/ItemIds.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kvx {
@@ -155,21 +156,30 @@ bool TSelectionEngine::SizePowerModules(TCandidateModules& m, std::int32_t modul
 }
 
 void TSelectionEngine::GenerateVariants(std::int32_t row, const TCandidateModules& m) {
+    const std::size_t before = candidates_.size();
+    combinationsLeft_ = kMaxCandidateCombinations;
+    const auto withinBudget = [this] {
+        return *combinationsLeft_ >= 0;
+    };
     std::int32_t cabinets = m.Cabinets;
     std::int32_t modules = m.Count;
     GenerateBatteryOptions(row, cabinets, modules);
     if (m.Parallel_MaxNumber > 0) {
-        while (cabinets < m.Parallel_MaxNumber) {
+        while (cabinets < m.Parallel_MaxNumber && withinBudget()) {
             ++cabinets;
             GenerateBatteryOptions(row, cabinets, modules);
         }
     } else if (modules < m.PM_MaxNumber && m.PM_Splittable) {
         const std::int32_t step = ModuleStep(parameters_, m.SinglePhase);
-        while (modules + step <= m.PM_MaxNumber) {
+        while (modules + step <= m.PM_MaxNumber && withinBudget()) {
             modules += step;
             GenerateBatteryOptions(row, cabinets, modules);
         }
     }
+    if (!withinBudget()) {
+        candidates_.resize(before); // damaged data: none of the candidate's configurations
+    }
+    combinationsLeft_.reset();
 }
 
 void TSelectionEngine::GenerateBatteryOptions(std::int32_t row, std::int32_t cabinets, std::int32_t modules) {
@@ -214,6 +224,13 @@ void TSelectionEngine::GenerateBatteryOptions(std::int32_t row, std::int32_t cab
         }
     }
 
+    if (combinationsLeft_) {
+        *combinationsLeft_ -=
+            static_cast<std::int64_t>(options.size() * std::max<std::size_t>(insideKits.size(), 1));
+        if (*combinationsLeft_ < 0) {
+            return;
+        }
+    }
     const bool differentAllowed =
         data_.MoveToCandidatesRecord(row) && data_.CurrentCandidate().Bool("KB_DifferentAllowed");
     for (const TBatteryCabinets& option : options) {
@@ -262,8 +279,9 @@ bool TSelectionEngine::CheckRedundancy(const TUps& ups) const {
     const std::int64_t required = RequiredPower(parameters_, module.NominalPower_VA, module.NominalPower_W);
     std::int64_t available = 0;
     if (cabinet.MaxUpsParallel > 0) {
+        // All cabinets but `level` of them; a module power of damaged data saturates instead of overflowing.
         const std::int64_t one = Round(static_cast<double>(cabinet.PM_Installed) * module.NominalPower_W);
-        available = one * cabinet.Quantity - level * one;
+        available = SaturatingMultiply(one, cabinet.Quantity - level);
     } else {
         available = Round(static_cast<double>(cabinet.PM_Installed -
                                               ModuleStep(parameters_, module.IsSinglePhase) * level) *

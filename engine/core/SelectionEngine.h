@@ -13,6 +13,7 @@
 #include "lang/Languages.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kvx {
@@ -30,6 +31,11 @@ struct TCandidateModules {
     std::int32_t Parallel_MaxNumber = 0;
     std::int32_t Cabinets = 1;
 };
+
+// The configurations one candidate may lead to, its variants times its inside kits times its battery
+// options, before it counts as damaged data and is skipped whole. No real product comes near it; each of
+// the row's counts and lists may be within its bounds and their product still run a search for minutes.
+inline constexpr std::int64_t kMaxCandidateCombinations = 5000;
 
 class TSelectionEngine {
 public:
@@ -78,6 +84,8 @@ private:
     std::vector<TUps>& results_;
     std::int64_t lastEvaluationMs_ = 0;
     std::int32_t lastGenerated_ = 0;
+    // While GenerateVariants runs: what the candidate may still combine into; below 0 it is skipped.
+    std::optional<std::int64_t> combinationsLeft_;
 };
 
 } // namespace kvx

@@ -8,6 +8,7 @@
 #include "base/Currency.h"
 #include "base/Format.h"
 #include "base/ItemIds.h"
+#include "base/TextUtils.h"
 #include "lang/TranslatedTexts.h"
 
 #include <initializer_list>
@@ -102,6 +103,18 @@ bool Counts(std::int32_t id, std::int32_t quantity) {
     return IsValidId(id) && quantity > 0;
 }
 
+// A cabinet's display record in the form asked for. A search for either form (0) shows the tower size, or
+// the rack size of a cabinet that has no tower form, rather than an empty size.
+void CabinetForResults(bool (IProductData::*lookup)(std::int32_t, std::int32_t, TDataForResults&),
+                       IProductData& data, std::int32_t id, std::int32_t cabinetType,
+                       TDataForResults& record) {
+    constexpr std::int32_t tower = 1, rack = 2;
+    (data.*lookup)(id, cabinetType == 0 ? tower : cabinetType, record);
+    if (cabinetType == 0 && Trim(record.Dimensions).empty()) {
+        (data.*lookup)(id, rack, record);
+    }
+}
+
 void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, TechnicalRows& rows) {
     IProductData& data = context.Data;
     const std::int32_t cabinetType = context.Parameters.InverterCabinetType.Value;
@@ -110,7 +123,8 @@ void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, Tec
     const std::int32_t parallel = cabinet.Quantity;
 
     TDataForResults cabinetRecord;
-    data.GetInverterCabinetDataForResults(cabinet.ID, cabinetType, cabinetRecord);
+    CabinetForResults(&IProductData::GetInverterCabinetDataForResults, data, cabinet.ID, cabinetType,
+                      cabinetRecord);
     double upsWeight =
         static_cast<double>(cabinetRecord.Weight) +
         static_cast<double>(cabinet.PM_Installed) *
@@ -147,7 +161,8 @@ void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, Tec
                                                 batteryCabinets.ExtraChargers.ID);
         for (const TBatteryCabinetsGroup& group : groups) {
             TDataForResults& record = groupRecords.emplace_back();
-            data.GetBatteryCabinetDataForResults(group.ID, cabinetType, record);
+            CabinetForResults(&IProductData::GetBatteryCabinetDataForResults, data, group.ID, cabinetType,
+                              record);
             const double total = static_cast<double>(group.Quantity) * record.Weight +
                                  group.KB_Quantity * kitWeight + group.CB_Quantity * chargerWeight;
             // What one cabinet of the group weighs; a group without cabinets has nothing to weigh.

@@ -1,5 +1,6 @@
 #include "DbaseUps.h"
 
+#include "RowLimits.h"
 #include "base/ItemIds.h"
 #include "base/TextUtils.h"
 #include "core/Batteries.h"
@@ -207,6 +208,7 @@ bool TDbaseUps::OpenAllTables() {
         if (!cursor.Open(db_, error_)) {
             return false;
         }
+        cursor.AcceptOnly(RowWithinLimits);
         for (const char* field : wanted.fields) {
             if (!cursor.HasColumn(field)) {
                 error_ = std::string("table ") + wanted.name + " has no field " + field;
@@ -635,7 +637,10 @@ std::int32_t TDbaseUps::ExecuteQueryToCandidates(const std::string& query, bool 
     const auto columns = ColumnsOf(*statement);
     SqlStatement::StepResult result;
     while ((result = statement->Step()) == SqlStatement::StepResult::Row) {
-        candidates_.push_back(RecordFromStatement(*statement, columns));
+        TRecord row = RecordFromStatement(*statement, columns);
+        if (RowWithinLimits(row)) {
+            candidates_.push_back(std::move(row));
+        }
     }
     if (result == SqlStatement::StepResult::Error) {
         const std::string message = statement->LastError();
@@ -670,6 +675,12 @@ bool TDbaseUps::CandidateRecord(std::int32_t recNum, const TRecord*& record) {
 bool TDbaseUps::GetInverterCabinetDataFromCandidates(std::int32_t recNum, TInverterCabinet& data) {
     const TRecord* row = nullptr;
     if (!CandidateRecord(recNum, row)) {
+        return false;
+    }
+    // The query carries only some of the cabinet's columns: a damage in the others (an accessory list)
+    // makes the cabinet's row unusable as well, and a configuration needs that row later.
+    TTableCursor* cabinets = Cursor("InverterCabinets");
+    if (cabinets == nullptr || !cabinets->MoveTo(static_cast<std::int64_t>(row->Int("ID")))) {
         return false;
     }
     data.ID = row->Int("ID");
@@ -1059,7 +1070,9 @@ std::int32_t TDbaseUps::ApplyFilterToInverterCabinets(const std::string& field,
     if (count == 0) {
         return 0;
     }
-    cabinets->MoveTo(static_cast<std::int64_t>(first));
+    if (!cabinets->MoveTo(static_cast<std::int64_t>(first))) {
+        return 0; // a row beyond the limits of product data
+    }
     filterField_ = field;
     filterValue_ = cabinets->Current().Text(field);
     filterOn_ = true;

@@ -158,7 +158,7 @@ public:
 
     // ---- pictures
     bool GetImageAsStream(const std::string& tableName, const std::string& imageField, std::int32_t itemId,
-                          bool sliceImage, std::vector<std::uint8_t>& bytes);
+                          bool sliceImage, std::vector<std::uint8_t>& bytes) override;
 
     // ---- runtime wizard
     bool WizardRuntime_GetModelsList(std::int32_t family, TWizardRuntimeInvCabArray& list);

@@ -71,7 +71,7 @@ bool TTableCursor::HasColumn(std::string_view name) const {
     return columns_ && columns_->IndexOf(name) >= 0;
 }
 
-bool TTableCursor::Fetch() {
+std::shared_ptr<const TRecord> TTableCursor::Fetch() {
     ++lookups_;
     const SqlStatement::StepResult result = lookup_.Step();
     if (result == SqlStatement::StepResult::Error) {
@@ -79,12 +79,15 @@ bool TTableCursor::Fetch() {
         lookup_.Reset();
         throw TDataError("table " + table_ + ": " + message);
     }
-    const bool found = result == SqlStatement::StepResult::Row;
-    if (found) {
-        current_ = std::make_shared<const TRecord>(RecordFromStatement(lookup_, columns_));
+    std::shared_ptr<const TRecord> row;
+    if (result == SqlStatement::StepResult::Row) {
+        row = std::make_shared<const TRecord>(RecordFromStatement(lookup_, columns_));
+        if (accept_ != nullptr && !accept_(*row)) {
+            row.reset();
+        }
     }
     lookup_.Reset();
-    return found;
+    return row;
 }
 
 bool TTableCursor::MoveTo(std::int64_t key) {
@@ -94,15 +97,16 @@ bool TTableCursor::MoveTo(std::int64_t key) {
     if (currentIntKey_ && *currentIntKey_ == key) {
         return true;
     }
-    if (const auto known = rowsByIntKey_.find(key); known != rowsByIntKey_.end()) {
-        current_ = known->second;
-    } else {
+    auto known = rowsByIntKey_.find(key);
+    if (known == rowsByIntKey_.end()) {
         lookup_.BindInt64(1, key);
-        if (!Fetch()) {
-            return false;
-        }
-        rowsByIntKey_.emplace(key, current_);
+        // Kept even when there is none: the files are read-only, a row missing or refused stays so.
+        known = rowsByIntKey_.emplace(key, Fetch()).first;
     }
+    if (!known->second) {
+        return false;
+    }
+    current_ = known->second;
     currentIntKey_ = key;
     currentTextKey_.reset();
     return true;
@@ -115,15 +119,15 @@ bool TTableCursor::MoveTo(std::string_view key) {
     if (currentTextKey_ && *currentTextKey_ == key) {
         return true;
     }
-    if (const auto known = rowsByTextKey_.find(std::string(key)); known != rowsByTextKey_.end()) {
-        current_ = known->second;
-    } else {
+    auto known = rowsByTextKey_.find(std::string(key));
+    if (known == rowsByTextKey_.end()) {
         lookup_.BindText(1, key);
-        if (!Fetch()) {
-            return false;
-        }
-        rowsByTextKey_.emplace(std::string(key), current_);
+        known = rowsByTextKey_.emplace(std::string(key), Fetch()).first;
     }
+    if (!known->second) {
+        return false;
+    }
+    current_ = known->second;
     currentTextKey_ = std::string(key);
     currentIntKey_.reset();
     return true;
@@ -139,7 +143,10 @@ std::vector<TRecord> TTableCursor::ReadAll(SqlDatabase& db, bool keyOrder) const
     const auto columns = ColumnsOf(*all);
     SqlStatement::StepResult result;
     while ((result = all->Step()) == SqlStatement::StepResult::Row) {
-        rows.push_back(RecordFromStatement(*all, columns));
+        TRecord row = RecordFromStatement(*all, columns);
+        if (accept_ == nullptr || accept_(row)) {
+            rows.push_back(std::move(row));
+        }
     }
     if (result == SqlStatement::StepResult::Error) {
         throw TDataError("table " + table_ + ": " + all->LastError());

@@ -36,6 +36,9 @@ public:
     // The table's qualified name for SQL text.
     std::string QualifiedName() const;
 
+    // Rows that fail `accept` count as absent for the moves and ReadAll.
+    void AcceptOnly(bool (*accept)(const TRecord&)) { accept_ = accept; }
+
     // Moves to the row whose key equals `key`; false when there is none (the current record is then
     // left as it was).
     bool MoveTo(std::int64_t key);
@@ -51,7 +54,8 @@ public:
     std::size_t LookupCount() const { return lookups_; }
 
 private:
-    bool Fetch();
+    // The row of the bound key, null when there is none or it was refused.
+    std::shared_ptr<const TRecord> Fetch();
 
     std::string schema_;
     std::string table_;
@@ -60,7 +64,9 @@ private:
     std::shared_ptr<const TColumns> columns_;
     static const TRecord& Empty();
 
+    bool (*accept_)(const TRecord&) = nullptr;
     std::shared_ptr<const TRecord> current_;
+    // Null for a key without a row, or whose row was refused.
     std::unordered_map<std::int64_t, std::shared_ptr<const TRecord>> rowsByIntKey_;
     std::unordered_map<std::string, std::shared_ptr<const TRecord>> rowsByTextKey_;
     std::optional<std::int64_t> currentIntKey_;

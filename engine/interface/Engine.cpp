@@ -252,6 +252,7 @@ void TEngine::StopEngine() {
     if (Setup.DllStatus == dsUninitialized) {
         return;
     }
+    RunningSelection.reset();
     Selection.reset();
     Results.reset();
     Candidates.reset();

@@ -18,6 +18,13 @@
 
 namespace kvx {
 
+// What a selection keeps on screen while the engine is initialised: its dialogs. It is destroyed first
+// when the engine stops, so that no dialog outlives the state it shows.
+class TEngineSelection {
+public:
+    virtual ~TEngineSelection() = default;
+};
+
 class TEngine {
 public:
     // `libraryFile` is the engine library's own file: its folder is the program folder, and its version
@@ -58,6 +65,8 @@ public:
     std::unique_ptr<TSelectionEngine> Selection;
     TDisplayCallback DisplayCallback = nullptr;
     QWidget* HostWindow = nullptr;
+    // The running selection, if a selector was started (see Selectors.h).
+    std::unique_ptr<TEngineSelection> RunningSelection;
 
 private:
     // Takes over the start data that does not depend on the host.

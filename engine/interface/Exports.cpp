@@ -2,6 +2,7 @@
 // may escape as an exception; every entry answers with a result code.
 
 #include "Engine.h"
+#include "Selectors.h"
 
 #include "platform/Folders.h"
 
@@ -48,6 +49,37 @@ KVX_EXPORT int32_t KVX_CALL InitializeForArvenor(const TEngineStartRecord* start
     } catch (...) {
         return KVX_BAD_START_DATA;
     }
+}
+
+namespace {
+
+int32_t StartSelector(kvx::TConfigurationType type) {
+    if (!TheEngine()) {
+        return KVX_NOT_INITIALIZED;
+    }
+    try {
+        return kvx::StartSelector(*TheEngine(), type);
+    } catch (...) {
+        return KVX_INTERNAL_FAILURE;
+    }
+}
+
+} // namespace
+
+KVX_EXPORT int32_t KVX_CALL UpsSelectorB_ArvenorStandalone(void) {
+    return StartSelector(kvx::ctBase);
+}
+
+KVX_EXPORT int32_t KVX_CALL UpsSelectorA_ArvenorStandalone(void) {
+    return StartSelector(kvx::ctAdvanced);
+}
+
+KVX_EXPORT int32_t KVX_CALL UpsSelectorR_ArvenorStandalone(void) {
+    return StartSelector(kvx::ctRuntime);
+}
+
+KVX_EXPORT int32_t KVX_CALL UpsSelectorM_ArvenorStandalone(void) {
+    return StartSelector(kvx::ctModular);
 }
 
 KVX_EXPORT int32_t KVX_CALL GetOemData(TOemData* oem, int32_t logoForInfo) {

@@ -319,6 +319,45 @@ TEST_F(SelectionEngineTest, VariantsForLargerModuleAndParallelCounts) {
     EXPECT_EQ(counts(m), (std::vector<std::pair<int, int>>{{2, 4}, {3, 4}}));
 }
 
+// Counts and lists within their bounds can still multiply into a search that runs for minutes: a
+// candidate whose variants and battery options combine beyond the budget is damaged data and skipped.
+TEST_F(SelectionEngineTest, CandidatesBeyondTheCombinationBudgetAreSkipped) {
+    struct Case {
+        const char* what;
+        std::int64_t kits;
+        std::int64_t made;
+    };
+    const Case cases[] = {
+        {"at the budget", 5, kMaxCandidateCombinations},
+        {"beyond it", 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One parallel variant per cabinet count, each with every inside kit: kits x cabinets.
+        const auto parallel = static_cast<std::int32_t>(kMaxCandidateCombinations / 5);
+        TCandidateModules m = Candidate(1000, 1000, true, 1, 4, true, parallel);
+        std::string kits = "3";
+        for (std::int64_t k = 1; k < c.kits; ++k) {
+            kits += "|3";
+        }
+        data.rows[0] = MemoryProductData::Row({{"ID", std::int64_t{1}},
+                                               {"PM_ID", std::int64_t{7}},
+                                               {"PM_MinNumber", std::int64_t{1}},
+                                               {"PM_MaxNumber", std::int64_t{4}},
+                                               {"PM_Splittable", std::int64_t{1}},
+                                               {"Parallel_MaxNumber", std::int64_t{parallel}},
+                                               {"KB_DifferentAllowed", std::int64_t{1}},
+                                               {"KB_ID", kits},
+                                               {"BatteryCabinet_ID", std::string("-1")}});
+        ASSERT_TRUE(engine.SizePowerModules(m, -1));
+        candidates.clear();
+        data.completed = 0;
+        engine.GenerateVariants(1, m);
+        EXPECT_EQ(static_cast<std::int64_t>(candidates.size()), c.made);
+        EXPECT_LE(data.completed, kMaxCandidateCombinations); // stopped at the budget, not after
+    }
+}
+
 TEST_F(SelectionEngineTest, BatteryOptionsOfACandidate) {
     Candidate(1000, 1000, true, 1, 4, true, 0);
     data.cabinetKits = {{21, {"3", "5"}}, {22, {"3"}}, {30, {"9"}}};
@@ -381,6 +420,11 @@ TEST_F(SelectionEngineTest, RedundancyAndPowerScalability) {
     EXPECT_TRUE(engine.CheckPowerScalability(ups));
     ups.InverterCabinet.Quantity = 3;
     EXPECT_FALSE(engine.CheckPowerScalability(ups));
+    // A module power of damaged data: the cabinets' power saturates instead of overflowing.
+    ups.InverterCabinet.PowerModules.NominalPower_W = 1e30f;
+    EXPECT_TRUE(engine.CheckRedundancy(ups));
+    parameters.Redoundancy.Level = 3;
+    EXPECT_FALSE(engine.CheckRedundancy(ups)); // no cabinet left
 }
 
 TEST(CandidateSearch, ParametersAndChoices) {

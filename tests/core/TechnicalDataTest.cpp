@@ -661,6 +661,22 @@ TEST_F(TechnicalDataTest, DimensionsMergeTheGroupsOfOneModel) {
     EXPECT_EQ(WeightAndDimensionRows(Technical(ups)), expected);
 }
 
+// A search for either cabinet form shows each cabinet's tower size, or its rack size when it has no tower
+// form.
+TEST_F(TechnicalDataTest, AnyCabinetFormShowsTowerOrTheOnlyForm) {
+    TUps ups = WithBatteryCabinets();
+    ups.BatteryCabinets.BatteryKits.Quantity = 12;
+    ups.BatteryCabinets.Parents = {BatteryCabinetModel(kLargeBatteryCabinetId, 1),
+                                   BatteryCabinetModel(kSmallBatteryCabinetId, 2)};
+    ups.BatteryCabinets.TotalQuantity = 3;
+    ups.BatteryCabinets.ExtraChargers.Quantity = 0;
+    parameters.InverterCabinetType.Value = 0;
+    const TTechnicalDataList list = Technical(ups);
+    EXPECT_EQ(Values(list, "UPS dimensions"), std::vector<std::string>{"2 x D10 tower"});
+    EXPECT_EQ(Values(list, "Battery cabinet dimensions"),
+              (std::vector<std::string>{"2 x D32 rack", "4 x D31 tower"}));
+}
+
 TEST_F(TechnicalDataTest, PreviewTechnologyAndStructure) {
     struct Case {
         std::int32_t technology;

@@ -1,9 +1,12 @@
 #include "data/DbaseUps.h"
 
+#include "core/CandidateSearch.h"
+#include "data/RowLimits.h"
 #include "db/Kv4Builder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -421,4 +424,124 @@ TEST_F(DbaseUpsTest, CompactsTheCatalogueWhileOpen) {
     std::string publicCode;
     EXPECT_TRUE(ups.GetItemCatalogueData("PM-0", publicCode));
     EXPECT_TRUE(ups.MoveToPowerModulesRecord(1));
+}
+
+namespace {
+
+// Whether the data layer hands out the item: a cabinet as a candidate of the search, a kit, battery
+// cabinet, cover or ready-made model when it is read.
+bool Usable(TDbaseUps& ups, const std::string& table, std::int32_t id) {
+    if (table == "InverterCabinets") {
+        const std::int32_t rows = ups.ExecuteQueryToCandidates(
+            "SELECT " + RuntimeModelColumns(ups.PriceColumn()) + " FROM InverterCabinets ORDER BY ID", false);
+        bool found = false;
+        for (std::int32_t row = 1; row <= rows; ++row) {
+            TInverterCabinet cabinet;
+            found = found || (ups.GetInverterCabinetDataFromCandidates(row, cabinet) && cabinet.ID == id);
+        }
+        ups.CloseCandidatesTable();
+        // The accessories are read through the filter: it must not show the row either.
+        const bool filtered = ups.ApplyFilterToInverterCabinets("ID", std::to_string(id)) > 0;
+        ups.RemoveFilterFromInverterCabinets();
+        EXPECT_EQ(filtered, found);
+        return found;
+    }
+    if (table == "BatteryKB") {
+        TBatteryKit kit;
+        kit.ID = id;
+        return ups.GetBatteryKitData(kit, ddHighLoad);
+    }
+    if (table == "BatteryCabinets") {
+        TBatteryCabinetParent parent;
+        parent.ID = id;
+        std::vector<std::string> kits;
+        const bool kitsRead = ups.GetBatteryCabinetKbIdList(id, kits);
+        EXPECT_EQ(kitsRead, ups.GetParentBatteryCabinetDataForCandidates(parent));
+        return kitsRead;
+    }
+    if (table == "Covers") {
+        TCovers covers;
+        covers.ID = id;
+        return ups.GetCoverData(covers);
+    }
+    const auto& models = ups.StandardInverterCabinets();
+    return std::any_of(models.begin(), models.end(),
+                       [&](const TStandardInverterCabinetRow& model) { return model.ID == id; });
+}
+
+// "1|1|...|1" with `numbers` numbers.
+std::string ListOf(std::size_t numbers) {
+    std::string list = "1";
+    for (std::size_t i = 1; i < numbers; ++i) {
+        list += i % 2 == 0 ? "|1" : ";1";
+    }
+    return "'" + list + "'";
+}
+
+} // namespace
+
+// Product data arrives by update: a row that counts or lists far more than any product is damaged, and
+// counts as a row that is not there, so a search neither loops over it nor multiplies its counts.
+TEST(DbaseUpsLimitsTest, RowsBeyondTheLimitsCountAsMissing) {
+    const std::string most = std::to_string(kMaxRowCount);
+    const std::string beyond = std::to_string(kMaxRowCount + 1);
+    struct Case {
+        std::string what;
+        std::string sql;
+        std::string table;
+        std::int32_t id;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"module count at the limit", "UPDATE InverterCabinets SET PM_MaxNumber = " + most + " WHERE ID = 3",
+         "InverterCabinets", 3, true},
+        {"module count beyond it",
+         "UPDATE InverterCabinets SET PM_MaxNumber = 100000, PM_Splittable = 1 WHERE ID = 3",
+         "InverterCabinets", 3, false},
+        {"parallel count beyond it",
+         "UPDATE InverterCabinets SET Parallel_MaxNumber = " + beyond + " WHERE ID = 1", "InverterCabinets",
+         1, false},
+        {"negative count beyond it",
+         "UPDATE InverterCabinets SET PM_MinNumber = -" + beyond + " WHERE ID = 3", "InverterCabinets", 3,
+         false},
+        {"count beyond 32 bits", "UPDATE InverterCabinets SET KB_MaxNumber = 10000000000 WHERE ID = 3",
+         "InverterCabinets", 3, false},
+        {"kit list at the limit",
+         "UPDATE InverterCabinets SET KB_ID = " + ListOf(kMaxRowListNumbers) + " WHERE ID = 3",
+         "InverterCabinets", 3, true},
+        {"kit list beyond it",
+         "UPDATE InverterCabinets SET KB_ID = " + ListOf(kMaxRowListNumbers + 1) + " WHERE ID = 3",
+         "InverterCabinets", 3, false},
+        // Not among the columns of the search's query: the cabinet's own row decides.
+        {"accessory list beyond it",
+         "UPDATE InverterCabinets SET HardwareAccessories = " + ListOf(5000) + " WHERE ID = 3",
+         "InverterCabinets", 3, false},
+        {"batteries per kit beyond it",
+         "UPDATE BatteryKB SET BatteriesNumber = 100000, MultiplierToKb = 100000 WHERE ID = 1", "BatteryKB",
+         1, false},
+        {"battery cabinet's kit count beyond it",
+         "UPDATE BatteryCabinets SET KB_MaxNumber = 100000 WHERE ID = 16", "BatteryCabinets", 16, false},
+        {"battery cabinet's kit list beyond it",
+         "UPDATE BatteryCabinets SET KB_ID = " + ListOf(5000) + " WHERE ID = 12", "BatteryCabinets", 12,
+         false},
+        {"covers per kit beyond it", "UPDATE Covers SET ItemsPerKit = 100000 WHERE ID = 1", "Covers", 1,
+         false},
+        {"ready-made model's kit count beyond it",
+         "UPDATE StandardInverterCabinets SET KB_Quantity = 100000 WHERE ID = 1", "StandardInverterCabinets",
+         1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        BuildFixture(folder.path(), folder.path() / "380", c.sql + ";\n");
+        TGlobalSetupData setup;
+        setup.Database.Ups = {(folder.path() / "Data.kv4").string(), kPassword, false};
+        setup.Database.Catalogue = {(folder.path() / "380" / "Catalogue.kv4").string(), "", false};
+        setup.CatalogueCode = "380";
+        TLanguages languages{setup.LanguageId};
+        TDbaseUps ups{setup, languages};
+        ASSERT_TRUE(ups.OpenUpsDatabases()) << ups.LastError();
+        EXPECT_EQ(Usable(ups, c.table, c.id), c.usable);
+        EXPECT_TRUE(Usable(ups, "InverterCabinets", 2)); // an undamaged row stays
+    }
 }

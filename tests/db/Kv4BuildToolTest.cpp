@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace kvx {
 namespace {
@@ -36,7 +43,8 @@ std::string ShellQuote(const std::string& text) {
 // Runs kv4build with the given arguments; `environment` holds "NAME=value" settings for it alone and
 // "-u NAME" to make sure a variable is not set.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
-    std::string command = "env";
+    // A tool that reads without end fails the test instead of hanging it.
+    std::string command = "timeout 60 env";
     for (const std::string& setting : environment) {
         command +=
             setting.starts_with("-u ") ? " -u " + ShellQuote(setting.substr(3)) : " " + ShellQuote(setting);
@@ -93,6 +101,7 @@ TEST_F(Kv4BuildToolTest, EncryptsWithThePasswordFromTheEnvironmentOrAFile) {
         {"file with LF", std::string(Password) + "\nsecond line is not part of it\n"},
         {"file with CRLF", std::string(Password) + "\r\n"},
         {"file without line end", std::string(Password)},
+        {"file with a long second line", std::string(Password) + "\n" + std::string(100000, 'x')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +230,78 @@ TEST_F(Kv4BuildToolTest, RefusesIncompleteOrContradictoryCommandLines) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+// Inputs that never end or are no files are refused promptly, and the build leaves nothing behind.
+TEST_F(Kv4BuildToolTest, ReadsItsInputsWithinLimits) {
+    fs::create_symlink("/dev/zero", folder / "zero");
+    fs::create_directories(folder / "sub");
+    const std::string out = output.string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"password file that never ends",
+         {"-o", out, "--password-file", (folder / "zero").string(), schema.string()},
+         "cannot read the password file " + (folder / "zero").string() +
+             ": its first line is longer than 1 KB"},
+        {"password file that is a folder",
+         {"-o", out, "--password-file", (folder / "sub").string(), schema.string()},
+         "cannot read the password file " + (folder / "sub").string() + ": it is a folder"},
+        {"SQL file that never ends",
+         {"-o", out, schema.string(), (folder / "zero").string()},
+         (folder / "zero").string() + ": cannot be read: it is larger than 64 MB"},
+        {"SQL file that is a folder",
+         {"-o", out, schema.string(), (folder / "sub").string()},
+         (folder / "sub").string() + ": cannot be read: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(ListFolder(folder.path()),
+                  (std::vector<std::string>{"rows.sql", "schema.sql", "sub", "zero"}));
+    }
+}
+
+// Interrupted while it waits for its input, kv4build removes its temporary file and ends by the signal.
+TEST_F(Kv4BuildToolTest, AnInterruptedBuildLeavesNoTemporaryFile) {
+    const fs::path pipe = folder / "rows.fifo";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const auto temporaryExists = [&] {
+        for (const std::string& name : ListFolder(folder.path())) {
+            if (name.starts_with(".out.kv4.tmp-")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string tool = KVX_KV4BUILD_PATH;
+        const std::string out = output.string();
+        const std::string sql = schema.string();
+        const std::string input = pipe.string();
+        std::vector<char*> argv = {const_cast<char*>(tool.c_str()),  const_cast<char*>("-o"),
+                                   const_cast<char*>(out.c_str()),   const_cast<char*>(sql.c_str()),
+                                   const_cast<char*>(input.c_str()), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        // No writer ever opens the pipe: the build waits there with its temporary file in place.
+        for (int wait = 0; wait < 3000 && !temporaryExists(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(temporaryExists());
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(ListFolder(folder.path()),
+                  (std::vector<std::string>{"rows.fifo", "rows.sql", "schema.sql"}));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 using namespace kvx;
@@ -297,4 +298,42 @@ TEST_F(EngineHostTest, TakesOverTheStartData) {
     EXPECT_EQ(engine.InitializeForArvenor(&again, &versions[0], &versions[1], &versions[2]), KVX_OK);
     EXPECT_FALSE(engine.Setup.Database.Devices.IsValid);
     EXPECT_EQ(versions[2].wMajor, 7); // left as the host passed it
+}
+
+TEST_F(EngineHostTest, SelectorEntries) {
+    using SelectorFn = int32_t (*)();
+    const char* const names[] = {"UpsSelectorB_ArvenorStandalone", "UpsSelectorA_ArvenorStandalone",
+                                 "UpsSelectorR_ArvenorStandalone", "UpsSelectorM_ArvenorStandalone"};
+    const auto embedded = [this] { return container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
+    for (const bool withDevices : {true, false}) {
+        SCOPED_TRACE(withDevices ? "with the devices database" : "without it");
+        Installation local;
+        if (!withDevices) {
+            fs::remove(local.program() / "Data/Devices.kv4");
+        }
+        Host host(local.library());
+        QLibrary library(QString::fromStdString(local.library().string()));
+        std::map<std::string, SelectorFn> selector;
+        for (const char* name : names) {
+            selector[name] = reinterpret_cast<SelectorFn>(library.resolve(name));
+            ASSERT_TRUE(selector[name]) << name;
+            EXPECT_EQ(selector[name](), KVX_NOT_INITIALIZED) << name;
+        }
+        Start s = start;
+        s.catalogue = Folder(local.catalogue("380"));
+        ASSERT_EQ(Initialize(host, s), KVX_OK);
+        // The advanced, runtime and modular wizards are not there yet: nothing is shown.
+        EXPECT_EQ(selector["UpsSelectorA_ArvenorStandalone"](),
+                  withDevices ? KVX_INTERNAL_FAILURE : KVX_NO_DEVICES_DATABASE);
+        EXPECT_EQ(selector["UpsSelectorR_ArvenorStandalone"](), KVX_INTERNAL_FAILURE);
+        EXPECT_EQ(selector["UpsSelectorM_ArvenorStandalone"](), KVX_INTERNAL_FAILURE);
+        EXPECT_EQ(embedded(), 0);
+
+        // The base wizard lives in the container until the engine stops.
+        EXPECT_EQ(selector["UpsSelectorB_ArvenorStandalone"](), KVX_OK);
+        EXPECT_EQ(embedded(), 1);
+        EXPECT_EQ(host.uninitialize(), KVX_OK);
+        EXPECT_EQ(embedded(), 0);
+        EXPECT_EQ(selector["UpsSelectorB_ArvenorStandalone"](), KVX_NOT_INITIALIZED);
+    }
 }

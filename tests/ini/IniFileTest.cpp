@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace kvx;
 
 TEST(IniFile, ReadsSectionsAndKeysWithoutLetterCase) {
@@ -38,4 +40,43 @@ TEST(IniFile, WritingBackKeepsEverythingElse) {
     EXPECT_EQ(again.ToText(), ini.ToText());
     std::filesystem::remove(file);
     EXPECT_FALSE(again.Load(file.string()));
+}
+
+// A settings file is small: one far beyond that, a folder or a link to an endless device is refused
+// with the reason, promptly and without reading it whole.
+TEST(IniFile, RefusesFilesThatAreNoSettingsFile) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kvx-ini-limits-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto writeKeys = [&](const char* name, std::size_t size) {
+        std::string text = "[Language]\r\niLangId=ITA\r\n";
+        text.resize(size, ';'); // the rest one long comment line
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return (folder / name).string();
+    };
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.ini");
+    std::filesystem::create_directories(folder / "folder.ini");
+
+    struct Case {
+        std::string file;
+        bool loads;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {writeKeys("limit.ini", kMaxSettingsFileSize), true, ""},
+        {writeKeys("over.ini", kMaxSettingsFileSize + 1), false, "it is larger than 1 MB"},
+        {(folder / "zero.ini").string(), false, "it is larger than 1 MB"},
+        {(folder / "folder.ini").string(), false, "it is a folder"},
+        {(folder / "missing.ini").string(), false, "it does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TIniFile ini;
+        ini.LoadFromText("[Language]\r\niLangId=ENG\r\n");
+        EXPECT_EQ(ini.Load(c.file), c.loads);
+        EXPECT_EQ(ini.LoadError(), c.reason);
+        // A refused file leaves what was there.
+        EXPECT_EQ(ini.GetString("Language", "iLangId", ""), c.loads ? "ITA" : "ENG");
+    }
+    std::filesystem::remove_all(folder);
 }

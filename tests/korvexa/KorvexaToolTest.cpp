@@ -5,9 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/DatabasePassword.h"
+#include "db/SqlDatabase.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -22,9 +28,10 @@ struct ToolRun {
     std::string out;
 };
 
-// Runs korvexa with the sample settings; stderr goes to the output too when asked.
-ToolRun Korvexa(const std::string& arguments, bool withErrors = false) {
-    const std::string command = "'" + kTool + "' " + arguments + " --settings '" + kSettings + "'" +
+// Runs korvexa with the sample settings, or others; stderr goes to the output too when asked.
+ToolRun Korvexa(const std::string& arguments, bool withErrors = false,
+                const std::string& settings = kSettings) {
+    const std::string command = "'" + kTool + "' " + arguments + " --settings '" + settings + "'" +
                                 (withErrors ? " 2>&1" : " 2>/dev/null");
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -39,6 +46,54 @@ ToolRun Korvexa(const std::string& arguments, bool withErrors = false) {
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+namespace fs = std::filesystem;
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device seed;
+        path_ = fs::temp_directory_path() / ("kvx-korvexa-" + std::to_string(std::mt19937_64(seed())()));
+        fs::create_directories(path_);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+    std::string Quoted(const fs::path& inside = {}) const { return "'" + (path_ / inside).string() + "'"; }
+
+private:
+    fs::path path_;
+};
+
+// A copy of the sample program folder (databases and language file) that a test may damage.
+class ProgramCopy : public TempFolder {
+public:
+    ProgramCopy() {
+        const fs::path program = fs::path(KVX_INSTALL_TREE) / "program";
+        fs::copy(program / "Data", path() / "Data", fs::copy_options::recursive);
+        fs::copy(program / "Lang", path() / "Lang", fs::copy_options::recursive);
+    }
+    fs::path LanguageFile() const { return path() / "Lang" / "Languages.xml"; }
+    std::string LanguageText() const {
+        std::ifstream in(LanguageFile(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void SetLanguageText(const std::string& text) const {
+        std::ofstream(LanguageFile(), std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string Root() const { return " --root " + Quoted(); }
+};
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
 }
 
 } // namespace
@@ -135,7 +190,8 @@ TEST(KorvexaTool, ParametersFromAFileAndOptionsOverThem) {
     EXPECT_EQ(json["SearchParameters"]["RuntimeRequested"]["Value"], 12);
     std::ofstream(file)
         << R"({"Technology": {"OnLine": {"Value": false}, "LineInteractive": {"Value": false}}})";
-    const ToolRun noTechnology = Korvexa("search --params '" + file.string() + "'", true);
+    const ToolRun noTechnology =
+        Korvexa("search --input single --output single --params '" + file.string() + "'", true);
     EXPECT_EQ(noTechnology.status, 2);
     EXPECT_NE(noTechnology.out.find("\"Technology\""), std::string::npos) << noTechnology.out;
     std::ofstream(file) << R"({"InputCfg": {"Value": "single"}})";
@@ -143,4 +199,220 @@ TEST(KorvexaTool, ParametersFromAFileAndOptionsOverThem) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("InputCfg.Value"), std::string::npos) << bad.out;
     std::filesystem::remove(file);
+}
+
+// The options and a parameters file meet the same limits, with the base wizard's messages.
+TEST(KorvexaTool, OptionsAndParametersFileMeetTheSameLimits) {
+    struct Case {
+        const char* arguments;
+        const char* params; // the --params file's content, none when null
+        const char* message;
+    };
+    const char* search = "search --input single --output single --power 10kVA --runtime 10 ";
+    const Case cases[] = {
+        {"--runtime 1:-30", nullptr, "Minutes: Please enter a value between 0 and 59."},
+        {"--runtime -1:90", nullptr, "Hours: Please enter a value between 0 and 19."},
+        {"--runtime 20:00", nullptr, "Hours: Please enter a value between 0 and 19."},
+        {"--runtime 1201", nullptr, "The runtime must be between 5 and 1200 minutes."},
+        {"--margin 101", nullptr, "Free power margin: Please enter a value between 0 and 100."},
+        {"--redundancy 10", nullptr, "Redundancy: Please enter a value between 1 and 9."},
+        {"--load 0", nullptr, "Load: Please enter a value between 1 and 100."},
+        {"--structure modular --technology line-interactive", nullptr,
+         "Line-interactive UPS systems are not available with a modular structure:"},
+        {"--family Ardent --cabinet rack", nullptr, " - Cabinet type  =  Rack"},
+        {"--family Veltra --redundancy 1", nullptr, " - Redundancy  =  Yes"},
+        {"", R"({"FreePowerMargin": {"Value": -100}})",
+         "Free power margin: Please enter a value between 0 and 100."},
+        {"", R"({"Redoundancy": {"Checked": true, "Level": 50}})",
+         "Redundancy: Please enter a value between 1 and 9."},
+        {"", R"({"RuntimeRequested": {"PowerPercent": 500}})",
+         "Load: Please enter a value between 1 and 100."},
+        {"", R"({"PowerRequested": {"Value": 0}})",
+         "Required power: Please enter a value between 0.1 and 9999999."},
+        {"", R"({"PowerRequested": {"Value": -10}})",
+         "Required power: Please enter a value between 0.1 and 9999999."},
+        {"", R"({"PowerRequested": {"Units": 0}})",
+         "Please select at least one option in \"Required power\"."},
+        {"", R"({"PowerRequested": {"Units": 99}})",
+         "Please select at least one option in \"Required power\"."},
+        {"", R"({"InputCfg": {"Value": 9}})", "Please select an option in \"Input phases\"."},
+        {"", R"({"BatteryCabinetStructure": {"Value": -1}})",
+         "Please select at least one option in \"Battery cabinets\"."},
+        // Wider than 32 bits: refused, never wrapped to 10 minutes.
+        {"", R"({"RuntimeRequested": {"Value": 4294967306}})",
+         "RuntimeRequested.Value must be a whole number from -2147483648 to 2147483647"},
+        {"", R"({"Redoundancy": {"Level": -4294967295}})",
+         "Redoundancy.Level must be a whole number from -2147483648 to 2147483647"},
+        {"", R"({"PowerRequested": {"Value": 1e300}})", "PowerRequested.Value must be a number"},
+    };
+    TempFolder folder;
+    const fs::path file = folder.path() / "params.json";
+    for (const Case& c : cases) {
+        std::string arguments = search;
+        if (c.params != nullptr) {
+            // The file sets the value; the options must not hide it.
+            std::ofstream(file, std::ios::trunc) << c.params;
+            arguments = "search --params '" + file.string() + "'";
+            if (std::string(c.params).find("InputCfg") == std::string::npos) {
+                arguments += " --input single --output single";
+            }
+            if (std::string(c.params).find("PowerRequested") == std::string::npos) {
+                arguments += " --power 10kVA";
+            }
+        }
+        const ToolRun run = Korvexa(arguments + c.arguments, true);
+        EXPECT_EQ(run.status, 2) << arguments << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << arguments << c.arguments << "\n" << run.out;
+    }
+}
+
+TEST(KorvexaTool, PhasesMustBeChosen) {
+    const ToolRun run = Korvexa("search --power 10kVA --runtime 10", true);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("Please select an option in \"Input phases\"."), std::string::npos) << run.out;
+}
+
+TEST(KorvexaTool, OptionsAreReadAsTheUserMeantThem) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"search --input single --output single --power 3kVA --runtime 10 --no-batteries", 2,
+         "--no-batteries and --runtime exclude each other: customer batteries have no runtime"},
+        {"search --input single --output single --power", 2, "--power needs a value"},
+        {"search --power --input single --output single", 2, "--power needs a value"},
+        {"search --input single --output single --power 3kVA --runtime --load 50", 2,
+         "--runtime needs a value"},
+        {"search --input single --output single --power 2.0005kVA --runtime 10", 2,
+         "--power: '2.0005kVA' is not a whole number of VA"},
+        {"search --input single --output single --power 2.5VA --runtime 10", 2,
+         "--power: '2.5VA' is not a whole number of VA"},
+        {"runtime --model 'Veltra 3 kVA' --power 50.5% --runtime 10", 2,
+         "--power: '50.5%' is not a whole percentage"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Korvexa(c.arguments, true);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+    }
+
+    // A power with a fraction of its unit is the whole number of the unit below.
+    struct Power {
+        const char* arguments;
+        double value;
+        int units;
+    };
+    const Power powers[] = {
+        {"search --input single --output single --power 2.5kVA --runtime 10", 2500, 1},
+        {"search --input single --output single --power 1.5kW --runtime 10", 1500, 3},
+        {"search --input single --output single --power 3kVA --runtime 10", 3, 2},
+        {"runtime --model 'Veltra 3 kVA' --power 2.5kVA --runtime 10", 2500, 1},
+    };
+    for (const Power& p : powers) {
+        const ToolRun run = Korvexa(std::string(p.arguments) + " --format json");
+        ASSERT_EQ(run.status, 0) << p.arguments << "\n" << run.out;
+        const nlohmann::json power = nlohmann::json::parse(run.out)["SearchParameters"]["PowerRequested"];
+        EXPECT_EQ(power["Value"].get<double>(), p.value) << p.arguments;
+        EXPECT_EQ(power["Units"], p.units) << p.arguments;
+    }
+}
+
+TEST(KorvexaTool, JsonWritesFloatsInTheirShortestForm) {
+    const ToolRun run =
+        Korvexa("search --input three --output three --power 40kVA --runtime 10 --format json");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\"Batteries_Ah\": 7.8,"), std::string::npos);
+    EXPECT_NE(run.out.find("\"RoundThreshold\": 0.2,"), std::string::npos);
+    // Single-precision noise ("7.800000190734863") has no place in the output.
+    std::smatch noise;
+    EXPECT_FALSE(std::regex_search(run.out, noise, std::regex("[0-9]\\.[0-9]{9,}"))) << noise.str();
+}
+
+TEST(KorvexaTool, AnyCabinetFormShowsTheDimensionsOfTowerCabinets) {
+    const ToolRun run =
+        Korvexa("search --input single --output single --power 3kVA --runtime 10 --cabinet any");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find(" × \n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("UPS dimensions: 1 × W "), std::string::npos) << run.out;
+}
+
+TEST(KorvexaTool, InvalidUtf8InTheDataIsReplacedInJson) {
+    const ProgramCopy program;
+    program.SetLanguageText(ReplaceAll(program.LanguageText(), "Veltra", "Velt\xFFra"));
+    const ToolRun run = Korvexa(
+        "search --input single --output single --power 10kVA --runtime 10 --format json" + program.Root());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_NE(json["Results"][0]["Ups"]["ModelName"].get<std::string>().find("Velt\xEF\xBF\xBDra"),
+              std::string::npos);
+}
+
+// Files that cannot be read are named with the reason; no library exception text reaches the user.
+TEST(KorvexaTool, FileProblemsNameTheFileAndWhy) {
+    TempFolder folder;
+    fs::create_directories(folder.path() / "Mirelta.ini");
+    fs::create_directories(folder.path() / "params.json");
+    const ProgramCopy noLanguage;
+    fs::remove(noLanguage.LanguageFile());
+    const ProgramCopy badLanguage;
+    badLanguage.SetLanguageText("<not a language file/>");
+    const ProgramCopy noDatabase;
+    fs::remove(noDatabase.path() / "Data" / "Data.kv4");
+
+    struct Case {
+        std::string arguments;
+        std::string settings;
+        int status;
+        std::string message;
+        std::string notMentioned;
+    };
+    const Case cases[] = {
+        {"families", folder.path().string(), 3,
+         "the settings file " + (folder.path() / "Mirelta.ini").string() + " cannot be read: it is a folder",
+         "basic_filebuf"},
+        {"search --params " + folder.Quoted("params.json"), kSettings, 2,
+         "--params: the file " + (folder.path() / "params.json").string() + " cannot be read: it is a folder",
+         "basic_filebuf"},
+        {"search --params " + folder.Quoted("missing.json"), kSettings, 2,
+         "--params: the file " + (folder.path() / "missing.json").string() +
+             " cannot be read: it does not exist",
+         "basic_filebuf"},
+        {"families --catalogue 999", kSettings, 3, "Catalogues/999/ does not exist", "language file"},
+        {"families" + noLanguage.Root(), kSettings, 3,
+         "the language file " + noLanguage.LanguageFile().string() + " cannot be read: it does not exist",
+         "catalogue folder"},
+        {"families" + badLanguage.Root(), kSettings, 3,
+         "the language file " + badLanguage.LanguageFile().string() + " is not a language file",
+         "catalogue folder"},
+        {"families" + noDatabase.Root(), kSettings, 3,
+         "the product database " + (noDatabase.path() / "Data" / "Data.kv4").string() +
+             " cannot be read: it does not exist",
+         "Catalogue.kv4"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Korvexa(c.arguments, true, c.settings);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+        EXPECT_EQ(run.out.find(c.notMentioned), std::string::npos) << c.arguments << "\n" << run.out;
+    }
+}
+
+// A damaged power-module row gives a model of 1e30 W: its share is refused, not computed into an overflow.
+TEST(KorvexaTool, RuntimeOfAModelWithAnImpossiblePowerIsRefused) {
+    const ProgramCopy program;
+    {
+        kvx::SqlDatabase db;
+        ASSERT_TRUE(db.OpenReadWrite(program.path() / "Data" / "Data.kv4", kvx::DatabasePasswordSetting()))
+            << db.LastError();
+        ASSERT_TRUE(db.Execute("UPDATE PowerModules SET NominalPower_W = 1e30, NominalPower_VA = 1e30"))
+            << db.LastError();
+    }
+    const ToolRun run =
+        Korvexa("runtime --model 'Veltra 3 kVA' --power 50% --runtime 20" + program.Root(), true);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("the power of model Veltra 3 kVA in the product data (1e+30 W) is out of range"),
+              std::string::npos)
+        << run.out;
 }

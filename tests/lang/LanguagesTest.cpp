@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kvx {
 namespace {
@@ -133,6 +138,36 @@ TEST_F(LanguagesTest, BrokenFilesAreRejectedAndDropThePreviousDocument) {
         EXPECT_EQ(languages.GetTranslation("IDS_TWO_LINES"), "");
         EXPECT_FALSE(languages.FindTranslation("IDS_TWO_LINES"));
     }
+}
+
+// Text outside the root element makes the file malformed, whatever the text is.
+TEST_F(LanguagesTest, TextOutsideTheRootIsRefused) {
+    std::ifstream in(Fixture("two_roots.xml"), std::ios::binary);
+    std::string valid((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    valid.resize(valid.find("<LST_TRANSLATIONS/>")); // the first root alone is a good file
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("kvx-lang-" + std::to_string(::getpid()) + ".xml");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"valid", valid, true},
+        {"blanks after the root", valid + "  \r\n\t\n", true},
+        {"a word after the root", valid + "garbage\n", false},
+        {"an ampersand after the root", valid + "&\n", false},
+        {"a CDATA end after the root", valid + "]]>\n", false},
+        {"a word before the root", "garbage" + valid.substr(valid.find("<LST_TRANSLATIONS>")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        ASSERT_TRUE(languages.LoadLanguageFile(Fixture("lookup.xml")));
+        EXPECT_EQ(languages.LoadLanguageFile(file.string()), c.loads);
+        EXPECT_EQ(languages.GetTranslation("IDS_TWO_LINES"), c.loads ? "first\r\nsecond" : "");
+    }
+    std::filesystem::remove(file);
 }
 
 TEST_F(LanguagesTest, MissingFileKeepsTheCurrentDocument) {

@@ -104,23 +104,23 @@ void WriteResults(std::ostream& out, TOutputFormat format, std::vector<TUps>& re
         }
         break;
     case TOutputFormat::Json: {
-        nlohmann::ordered_json document;
+        TJson document;
         document["SearchParameters"] = ToJson(context.Parameters);
         document["EvaluationMilliseconds"] = evaluationMs;
         document["PricesVisible"] = PricesVisible(context.Setup, context.Parameters);
         document["MoneySymbol"] = context.Setup.MoneySymbol;
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        TJson list = TJson::array();
         for (TUps& ups : results) {
             const TResultTexts texts = Complete(ups, context);
-            nlohmann::ordered_json result;
+            TJson result;
             result["Ups"] = ToJson(ups);
-            nlohmann::ordered_json components = nlohmann::ordered_json::array();
+            TJson components = TJson::array();
             for (const TComponentsData& line : texts.components) {
                 components.push_back(ToJson(line));
             }
             result["Components"] = components;
             result["ComponentsTotal"] = texts.total.ToDouble();
-            nlohmann::ordered_json technical = nlohmann::ordered_json::array();
+            TJson technical = TJson::array();
             for (const TTechnicalData& row : texts.technical) {
                 technical.push_back(ToJson(row));
             }
@@ -129,7 +129,7 @@ void WriteResults(std::ostream& out, TOutputFormat format, std::vector<TUps>& re
             list.push_back(result);
         }
         document["Results"] = list;
-        out << document.dump(2) << "\n";
+        out << JsonText(document) << "\n";
         break;
     }
     }

@@ -1,9 +1,29 @@
 #include "RecordJson.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace kvx {
+
+double ShortestDouble(float value) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double shortest = value;
+    std::from_chars(text, written.ptr, shortest);
+    return shortest;
+}
+
+std::string JsonText(const TJson& json) {
+    return json.dump(2, ' ', false, TJson::error_handler_t::replace);
+}
+
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = TJson;
 
 Json Money(Currency value) {
     return value.ToDouble();
@@ -87,16 +107,33 @@ public:
         }
         return Reader(present && json_[name].is_object() ? json_[name] : empty, path_ + name + ".", error_);
     }
+    // Whole numbers are read at full width and refused when they do not fit, never cut to 32 bits.
     void Read(const char* name, std::int32_t& value) const {
-        if (Has(name)) {
-            json_[name].is_number_integer() ? void(value = json_[name].get<std::int32_t>())
-                                            : Fail(name, "a whole number");
+        if (!Has(name)) {
+            return;
         }
+        using Limits = std::numeric_limits<std::int32_t>;
+        const nlohmann::json& field = json_[name];
+        const bool fits = field.is_number_unsigned()
+                              ? field.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max())
+                              : field.is_number_integer() && field.get<std::int64_t>() >= Limits::min() &&
+                                    field.get<std::int64_t>() <= Limits::max();
+        if (!fits) {
+            Fail(name, "a whole number from -2147483648 to 2147483647");
+            return;
+        }
+        value = static_cast<std::int32_t>(field.get<std::int64_t>());
     }
     void Read(const char* name, float& value) const {
-        if (Has(name)) {
-            json_[name].is_number() ? void(value = json_[name].get<float>()) : Fail(name, "a number");
+        if (!Has(name)) {
+            return;
         }
+        const nlohmann::json& field = json_[name];
+        if (!field.is_number() || !(std::fabs(field.get<double>()) <= std::numeric_limits<float>::max())) {
+            Fail(name, "a number within the range of a single-precision float");
+            return;
+        }
+        value = static_cast<float>(field.get<double>());
     }
     void Read(const char* name, bool& value) const {
         if (Has(name)) {

@@ -9,22 +9,30 @@
 #include "base/TextUtils.h"
 #include "core/Arithmetic.h"
 #include "core/CandidateSearch.h"
+#include "core/SearchParametersCheck.h"
 #include "db/CatalogueChecks.h"
 #include "db/DatabasePassword.h"
+#include "db/SqlDatabase.h"
 #include "ini/IniFile.h"
 #include "interface/Engine.h"
 #include "lang/TranslatedTexts.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace kvx;
@@ -45,12 +53,12 @@ Commands:
   models      the runtime selector's models of a family (--family)
   catalogues  the installed country catalogues
 
-Search options:
+Search options (--input and --output are required):
   --input single|three            --output single|three|three-single
   --voltage international|us      --ul
-  --power VALUE[VA|kVA|W|kW]      e.g. 10kVA, 2500W (default unit VA)
+  --power VALUE[VA|kVA|W|kW]      e.g. 10kVA, 2.5kVA (= 2500 VA), 2500W (default unit VA)
   --runtime MINUTES|H:MM          --load PERCENT (default 70)
-  --no-batteries                  customer batteries
+  --no-batteries                  customer batteries (no runtime)
   --battery-cabinets any|modular|conventional
   --family NAME-OR-ID (repeatable) --cabinet tower|rack|any
   --structure modular|conventional|both
@@ -87,8 +95,41 @@ struct TUsageError {
     std::string message;
 };
 
+// A value the search may not run with, refused with the wizard's message (exit 2, no usage hint).
+struct TRefusal {
+    std::string message;
+};
+
+// A file or folder of the installation that cannot be used (exit 3).
+struct TCannotOpen {
+    std::string message;
+};
+
 [[noreturn]] void Usage(const std::string& message) {
     throw TUsageError{message};
+}
+
+// Why a file cannot be read, or nothing when it is a file that opens.
+std::optional<std::string> UnreadableFile(const std::string& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::u8path(file), ec);
+    if (status.type() == fs::file_type::not_found) {
+        return "it does not exist";
+    }
+    if (ec) {
+        return ec.message();
+    }
+    if (fs::is_directory(status)) {
+        return "it is a folder";
+    }
+    if (!fs::is_regular_file(status)) {
+        return "it is not a regular file";
+    }
+    std::ifstream in(fs::u8path(file), std::ios::binary);
+    if (!in) {
+        return std::string("it cannot be opened (") + std::strerror(errno) + ")";
+    }
+    return std::nullopt;
 }
 
 TOptions Parse(int argc, char** argv) {
@@ -106,7 +147,9 @@ TOptions Parse(int argc, char** argv) {
         if (arg == "-h") {
             options.flags.push_back("--help");
         } else if (std::find(withValue.begin(), withValue.end(), arg) != withValue.end()) {
-            if (i + 1 >= argc) {
+            // The next option is no value ("--margin -5" and "--runtime -1:90" are values, still checked).
+            const std::string next = i + 1 < argc ? argv[i + 1] : "";
+            if (i + 1 >= argc || next.rfind("--", 0) == 0 || next == "-h") {
                 Usage(arg + " needs a value");
             }
             if (arg == "--family") {
@@ -125,8 +168,10 @@ TOptions Parse(int argc, char** argv) {
     return options;
 }
 
-// "10kVA", "2500 W", "1500" (VA), "50%": value and unit code (1 VA, 2 kVA, 3 W, 4 kW, 0 percent).
-bool ParsePower(const std::string& text, float& value, std::int32_t& units, bool allowPercent) {
+// "10kVA", "2500 W", "1500" (VA), "50%": value and unit code (1 VA, 2 kVA, 3 W, 4 kW, 0 percent). The
+// powers are whole numbers, as in the wizards: a fraction of kVA or kW is taken as the VA or W it makes
+// (2.5kVA is 2500 VA) when that is whole, any other fraction is refused.
+void ParsePower(const std::string& text, float& value, std::int32_t& units, bool allowPercent) {
     const std::string trimmed = Trim(text);
     std::size_t end = 0;
     while (end < trimmed.size() && (std::isdigit(static_cast<unsigned char>(trimmed[end])) ||
@@ -134,19 +179,28 @@ bool ParsePower(const std::string& text, float& value, std::int32_t& units, bool
         ++end;
     }
     double number = 0;
-    if (end == 0 || !TryTextToNumber(trimmed.substr(0, end), number) || !(number > 0) || number > 1e9) {
-        return false;
-    }
     const std::string unit = UpperCase(Trim(std::string_view(trimmed).substr(end)));
     static const std::map<std::string, std::int32_t> codes = {{"", 1},  {"VA", 1}, {"KVA", 2},
                                                               {"W", 3}, {"KW", 4}, {"%", 0}};
     const auto it = codes.find(unit);
-    if (it == codes.end() || (it->second == 0 && !allowPercent)) {
-        return false;
+    if (end == 0 || !TryTextToNumber(trimmed.substr(0, end), number) || !(number > 0) || number > 1e9 ||
+        it == codes.end() || (it->second == 0 && !allowPercent)) {
+        Usage("--power: '" + text + "' is not a power such as " +
+              (allowPercent ? "2kVA, 1500W or 50%" : "10kVA or 2500W"));
     }
-    value = static_cast<float>(number);
     units = it->second;
-    return true;
+    const bool kilo = units == 2 || units == 4;
+    if (kilo && number != std::trunc(number)) {
+        number *= 1000;
+        units = units == 2 ? 1 : 3;
+    }
+    // Decimal fractions of kVA are seldom exact in binary: 1.001 kVA is 1000.9999999999999 VA.
+    const double whole = std::round(number);
+    if (std::fabs(number - whole) > 1e-6) {
+        Usage("--power: '" + text + "' is not a whole " +
+              (units == 0 ? std::string("percentage") : "number of " + std::string(units == 1 ? "VA" : "W")));
+    }
+    value = static_cast<float>(whole);
 }
 
 // "15" minutes or "1:30".
@@ -167,6 +221,24 @@ bool ParseRuntime(const std::string& text, double& hours, double& minutes) {
     hours = first;
     minutes = second;
     return true;
+}
+
+// "15" minutes or "1:30". Hours and minutes stay within the wizard's edits; a total is taken as given and
+// checked with the other parameters.
+std::int32_t RuntimeMinutes(const std::string& text, const TEngine& engine) {
+    double hours = 0, minutes = 0;
+    if (!ParseRuntime(text, hours, minutes)) {
+        Usage("--runtime: '" + text + "' is not MINUTES or H:MM");
+    }
+    if (text.find(':') != std::string::npos) {
+        if (const auto fault =
+                CheckRuntimeEntry(hours, minutes, engine.Languages, engine.Setup.FormatSettings)) {
+            throw TRefusal{fault->Text};
+        }
+    }
+    std::int32_t runtime = 0;
+    CheckRuntimeMinutes(false, runtime, minutes, hours, engine.Languages, engine.Setup.FormatSettings, {});
+    return runtime;
 }
 
 std::int32_t Choice(const TOptions& options, const std::string& name,
@@ -194,8 +266,17 @@ TInstallation Locate(const TOptions& options, const std::string& executable) {
     where.root =
         WithTrailingSeparator(options.Value("--root").value_or(fs::path(executable).parent_path().string()));
     where.settings = WithTrailingSeparator(options.Value("--settings").value_or(SettingsFolder()));
+    // No settings file means the defaults; one that is there must be readable.
     TIniFile ini;
-    ini.Load(where.settings + "Mirelta.ini");
+    const std::string iniFile = where.settings + "Mirelta.ini";
+    const std::optional<std::string> problem = UnreadableFile(iniFile);
+    if (problem && *problem != "it does not exist") {
+        throw TCannotOpen{"the settings file " + iniFile + " cannot be read: " + *problem};
+    }
+    if (!problem && !ini.Load(iniFile)) {
+        const std::string why = ini.LoadError().empty() ? "" : ": " + ini.LoadError();
+        throw TCannotOpen{"the settings file " + iniFile + " cannot be read" + why};
+    }
     where.language =
         UpperCase(Trim(options.Value("--language").value_or(ini.GetString("Language", "iLangId", "REF"))));
     if (const std::optional<std::string> catalogue = options.Value("--catalogue")) {
@@ -212,14 +293,48 @@ TInstallation Locate(const TOptions& options, const std::string& executable) {
     return where;
 }
 
+// Why a database file cannot be used: missing, not a file, or not readable with its password.
+std::optional<std::string> UnusableDatabase(const std::string& file, const std::string& password) {
+    if (std::optional<std::string> problem = UnreadableFile(file)) {
+        return "cannot be read: " + *problem;
+    }
+    SqlDatabase db;
+    if (!db.OpenReadOnly(fs::u8path(file), password) || !db.Execute("SELECT count(*) FROM sqlite_master")) {
+        return password.empty() ? "cannot be opened: it is not a database"
+                                : "cannot be opened: it is not a database or its password does not open it";
+    }
+    return std::nullopt;
+}
+
+// The engine tells only which group of its start data failed; this names the file or folder.
 std::string StartFailure(std::int32_t code, const TInstallation& where, const TEngine& engine) {
     switch (code) {
-    case KVX_BAD_START_DATA:
-        return "the catalogue folder " + where.cataloguePath + " or the language file " +
-               engine.Setup.LanguageFile + " (language " + where.language + ") cannot be used";
-    case KVX_DATABASE_FAILURE:
-        return "the product database " + where.root + "Data/Data.kv4 or the catalogue " +
-               where.cataloguePath + "Catalogue.kv4 cannot be opened";
+    case KVX_BAD_START_DATA: {
+        std::error_code ec;
+        if (!fs::is_directory(fs::u8path(where.cataloguePath), ec)) {
+            return "the catalogue folder " + where.cataloguePath + " does not exist";
+        }
+        if (where.language.empty()) {
+            return "no language is set (--language, or iLangId in Mirelta.ini)";
+        }
+        const std::string& file = engine.Setup.LanguageFile;
+        if (std::optional<std::string> problem = UnreadableFile(file)) {
+            return "the language file " + file + " cannot be read: " + *problem;
+        }
+        return "the language file " + file + " is not a language file";
+    }
+    case KVX_DATABASE_FAILURE: {
+        const std::string product = where.root + "Data/Data.kv4";
+        const std::string catalogue = where.cataloguePath + "Catalogue.kv4";
+        if (std::optional<std::string> problem = UnusableDatabase(product, DatabasePasswordSetting())) {
+            return "the product database " + product + " " + *problem;
+        }
+        if (std::optional<std::string> problem = UnusableDatabase(catalogue, "")) {
+            return "the catalogue " + catalogue + " " + *problem;
+        }
+        return "the product database " + product + " and the catalogue " + catalogue +
+               " open, but lack tables or columns the engine reads";
+    }
     default:
         return "the engine cannot start (code " + std::to_string(code) + ")";
     }
@@ -240,76 +355,34 @@ std::int32_t FamilyId(IProductData& data, const TSearchUpsFamilyArray& families,
     Usage("--family: no family '" + nameOrId + "'");
 }
 
-// The base wizard's checks of a search, with its messages.
+// The base wizard's checks of a search, with its messages. The families' power limit applies once the
+// families are narrowed, as it does once the wizard's extra parameters are confirmed; the extra
+// parameters chosen (families, cabinet form, structure, technology, scalability, redundancy) must be
+// offered by the checked families, as the wizard's extra-parameters dialog requires.
 bool CheckSearch(TEngine& engine, const TOptions& options) {
-    TSearchParameters& p = engine.SearchParameters;
-    const TLanguages& languages = engine.Languages;
-    const TFormatSettings& settings = engine.Setup.FormatSettings;
-    const auto warn = [](const std::string& text) {
-        std::cerr << "korvexa: " << text << "\n";
-    };
-    // Every group of choices needs one choice, as the wizard's extra parameters demand; a parameters
-    // file can switch all of them off.
-    const auto missing = [&](const char* title) {
-        warn(FormatText(languages.GetTranslation("IDS_MESSAGES_14"), {Trim(languages.GetTranslation(title))},
-                        settings));
+    const TSearchParameters& p = engine.SearchParameters;
+    TControlParameters control;
+    const auto& families = p.FamiliesList.Items;
+    std::vector<TFamilyDatabase> checked;
+    for (const TSearchUpsFamily& family : families) {
+        TFamilyDatabase data;
+        if (family.Checked && engine.Ups->GetFamiliesRecord(family.ID, data)) {
+            checked.push_back(data);
+        }
+    }
+    if (std::any_of(families.begin(), families.end(), [](const TSearchUpsFamily& f) { return !f.Checked; })) {
+        for (const TFamilyDatabase& data : checked) {
+            AddFamilyToControlParameters(control, data);
+        }
+    }
+    const bool extraChoices = !options.families.empty() || options.Has("--params") ||
+                              options.Has("--cabinet") || options.Has("--structure") ||
+                              options.Has("--technology") || options.Has("--power-scalable") ||
+                              options.Has("--runtime-scalable") || options.Has("--redundancy");
+    if (const auto fault = CheckSearchParameters(p, control, engine.Languages, engine.Setup.FormatSettings,
+                                                 extraChoices ? &checked : nullptr)) {
+        std::cerr << "korvexa: " << fault->Text << "\n";
         return false;
-    };
-    if (std::none_of(p.FamiliesList.Items.begin(), p.FamiliesList.Items.end(),
-                     [](const TSearchUpsFamily& f) { return f.Checked; })) {
-        return missing("IDS_WIZ_BASE_14");
-    }
-    if (!p.Technology.OnLine.Value && !p.Technology.LineInteractive.Value) {
-        return missing("IDS_WIZ_BASE_22");
-    }
-    if (!p.UpsStructure.Modular.Value && !p.UpsStructure.Conventional.Value) {
-        return missing("IDS_WIZ_BASE_18");
-    }
-    // The power against a limit, compared in VA or W by the unit and shown in the user's unit.
-    const bool kilo = p.PowerRequested.Units == 2 || p.PowerRequested.Units == 4;
-    const bool apparent = p.PowerRequested.Units == 1 || p.PowerRequested.Units == 2;
-    const double base = p.PowerRequested.Value * (kilo ? 1000.0 : 1.0);
-    const auto exceeds = [&](double limitVA, double limitW, const char* message) {
-        const double limit = apparent ? limitVA : limitW;
-        if (base <= limit) {
-            return false;
-        }
-        const std::string shown = NumberToText(kilo ? limit / 1000 : limit, settings) + " " +
-                                  PowerUnitText(p.PowerRequested.Units, languages);
-        warn(FormatText(languages.GetTranslation(message), {shown}, settings));
-        return true;
-    };
-    // The largest power of the families chosen, as the wizard's extra parameters allow.
-    if (!options.families.empty()) {
-        std::uint32_t maxVA = 0, maxW = 0;
-        for (const TSearchUpsFamily& family : p.FamiliesList.Items) {
-            TFamilyDatabase data;
-            if (family.Checked && engine.Ups->GetFamiliesRecord(family.ID, data)) {
-                maxVA = std::max(maxVA, data.MaxPower_VA);
-                maxW = std::max(maxW, data.MaxPower_W);
-            }
-        }
-        if (maxVA != 0 && maxW != 0 && exceeds(maxVA, maxW, "IDS_MESSAGES_06")) {
-            return false;
-        }
-    }
-    const bool singlePhase = p.InputCfg.Value == 1 || p.OutputCfg.Value == 1;
-    const double phaseLimit = singlePhase ? 40000 : 120000;
-    if (exceeds(phaseLimit, phaseLimit, singlePhase ? "IDS_MESSAGES_07" : "IDS_MESSAGES_08")) {
-        return false;
-    }
-    if (p.UseBatteries.Value) {
-        double hours = 0, minutes = p.RuntimeRequested.Value;
-        if (const std::optional<std::string> runtime = options.Value("--runtime")) {
-            if (!ParseRuntime(*runtime, hours, minutes)) {
-                Usage("--runtime: '" + *runtime + "' is not MINUTES or H:MM");
-            }
-        }
-        std::int32_t runtime = 0;
-        if (!CheckRuntimeMinutes(true, runtime, minutes, hours, languages, settings, warn)) {
-            return false;
-        }
-        p.RuntimeRequested.Value = runtime;
     }
     return true;
 }
@@ -317,11 +390,18 @@ bool CheckSearch(TEngine& engine, const TOptions& options) {
 void ApplySearchOptions(TEngine& engine, const TOptions& options) {
     TSearchParameters& p = engine.SearchParameters;
     if (const std::optional<std::string> file = options.Value("--params")) {
-        std::ifstream in(*file, std::ios::binary);
-        if (!in) {
-            Usage("--params: cannot read " + *file);
+        if (const std::optional<std::string> problem = UnreadableFile(*file)) {
+            Usage("--params: the file " + *file + " cannot be read: " + *problem);
         }
-        nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+        std::ifstream in(fs::u8path(*file), std::ios::binary);
+        std::ostringstream text;
+        // Copying the stream buffer turns a read error into a failed copy instead of an exception; an
+        // empty file fails the copy too, and is then reported as no JSON.
+        std::error_code ec;
+        if (!(text << in.rdbuf()) && fs::file_size(fs::u8path(*file), ec) > 0) {
+            Usage("--params: the file " + *file + " cannot be read: " + std::strerror(errno));
+        }
+        nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
         std::string error;
         if (json.is_discarded()) {
             Usage("--params: " + *file + " is not JSON");
@@ -339,20 +419,36 @@ void ApplySearchOptions(TEngine& engine, const TOptions& options) {
         p.UL_Certificate.Value = true;
     }
     if (const std::optional<std::string> power = options.Value("--power")) {
-        if (!ParsePower(*power, p.PowerRequested.Value, p.PowerRequested.Units, false)) {
-            Usage("--power: '" + *power + "' is not a power such as 10kVA or 2500W");
-        }
+        ParsePower(*power, p.PowerRequested.Value, p.PowerRequested.Units, false);
     }
-    if (const std::optional<std::string> load = options.Value("--load")) {
-        double percent = 0;
-        if (!TryTextToNumber(*load, percent) || percent < 1 || percent > 100 ||
-            percent != std::trunc(percent)) {
-            Usage("--load: '" + *load + "' is not a whole percentage from 1 to 100");
+    // Whole numbers here; their ranges are the search check's.
+    const auto wholeNumber = [&](const char* name) -> std::optional<std::int32_t> {
+        const std::optional<std::string> value = options.Value(name);
+        if (!value) {
+            return std::nullopt;
         }
-        p.RuntimeRequested.PowerPercent = static_cast<std::int32_t>(percent);
+        double number = 0;
+        if (!TryTextToNumber(*value, number) || number != std::trunc(number) || std::fabs(number) > 1e9) {
+            Usage(std::string(name) + ": '" + *value + "' is not a whole number");
+        }
+        return static_cast<std::int32_t>(number);
+    };
+    if (const auto load = wholeNumber("--load")) {
+        p.RuntimeRequested.PowerPercent = *load;
     }
     if (options.Has("--no-batteries")) {
         p.UseBatteries.Value = false;
+    }
+    if (const std::optional<std::string> runtime = options.Value("--runtime")) {
+        // Customer batteries are not sized, so a runtime for them would be silently dropped.
+        if (options.Has("--no-batteries")) {
+            Usage("--no-batteries and --runtime exclude each other: customer batteries have no runtime");
+        }
+        if (!p.UseBatteries.Value) {
+            Usage("--runtime: the parameters file asks for customer batteries (UseBatteries), which have no "
+                  "runtime");
+        }
+        p.RuntimeRequested.Value = RuntimeMinutes(*runtime, engine);
     }
     p.BatteryCabinetStructure.Value =
         Choice(options, "--battery-cabinets", {{"any", 0}, {"modular", 1}, {"conventional", 2}},
@@ -386,25 +482,11 @@ void ApplySearchOptions(TEngine& engine, const TOptions& options) {
     if (options.Has("--runtime-scalable")) {
         p.Scalability.Runtime.Value = true;
     }
-    const auto wholeNumber = [&](const char* name, std::int32_t low,
-                                 std::int32_t high) -> std::optional<std::int32_t> {
-        const std::optional<std::string> value = options.Value(name);
-        if (!value) {
-            return std::nullopt;
-        }
-        double number = 0;
-        if (!TryTextToNumber(*value, number) || number != std::trunc(number) || number < low ||
-            number > high) {
-            Usage(std::string(name) + ": '" + *value + "' is not a whole number from " + std::to_string(low) +
-                  " to " + std::to_string(high));
-        }
-        return static_cast<std::int32_t>(number);
-    };
-    if (const auto level = wholeNumber("--redundancy", 1, 99)) {
+    if (const auto level = wholeNumber("--redundancy")) {
         p.Redoundancy.Checked = true;
         p.Redoundancy.Level = *level;
     }
-    if (const auto margin = wholeNumber("--margin", 0, 1000)) {
+    if (const auto margin = wholeNumber("--margin")) {
         p.FreePowerMargin.Value = *margin;
     }
     if (options.Has("--long-life")) {
@@ -461,13 +543,25 @@ int Runtime(TEngine& engine, const TOptions& options, const TResultContext& cont
     }
     float power = 0;
     std::int32_t units = 1;
-    if (!ParsePower(*powerText, power, units, true)) {
-        Usage("--power: '" + *powerText + "' is not a power such as 2kVA, 1500W or 50%");
-    }
+    ParsePower(*powerText, power, units, true);
     std::int32_t pmId = -1;
     float moduleVA = 0, moduleW = 0;
     engine.Ups->GetPowerModuleId(model->IdCabinet, pmId);
     engine.Ups->GetPowerModulePower(pmId, moduleVA, moduleW);
+    // The engine sizes 32-bit powers; a model beyond them comes from a damaged row, and its share would
+    // overflow the arithmetic below.
+    for (const auto& [modelPower, unit] :
+         {std::pair{static_cast<double>(model->PmQuantity) * moduleW, "W"},
+          std::pair{static_cast<double>(model->PmQuantity) * moduleVA, "VA"}}) {
+        if (!(modelPower >= 0 && modelPower <= std::numeric_limits<std::int32_t>::max())) {
+            char text[32];
+            const auto written =
+                std::to_chars(text, text + sizeof text, modelPower, std::chars_format::general, 6);
+            std::cerr << "korvexa: the power of model " << model->ModelName << " in the product data ("
+                      << std::string(text, written.ptr) << " " << unit << ") is out of range\n";
+            return kExitNothingFound;
+        }
+    }
     const std::int64_t modelVA = Round(static_cast<double>(model->PmQuantity) * moduleVA);
     const std::int64_t modelW = Round(static_cast<double>(model->PmQuantity) * moduleW);
     std::int64_t value = static_cast<std::int64_t>(power);
@@ -484,17 +578,14 @@ int Runtime(TEngine& engine, const TOptions& options, const TResultContext& cont
         return kExitBadArguments;
     }
     if (units == 0) {
-        value = value * modelW / 100; // a share of the model's power becomes watts
+        value = value * modelW / 100; // a share (at most 100) of a 32-bit power becomes watts
     }
-    double hours = 0, minutes = 0;
-    if (!ParseRuntime(*runtimeText, hours, minutes)) {
-        Usage("--runtime: '" + *runtimeText + "' is not MINUTES or H:MM");
-    }
-    std::int32_t runtime = 0;
+    const std::int32_t runtime = RuntimeMinutes(*runtimeText, engine);
+    std::int32_t checked = 0;
     const auto warn = [](const std::string& text) {
         std::cerr << "korvexa: " << text << "\n";
     };
-    if (!CheckRuntimeMinutes(true, runtime, minutes, hours, engine.Languages, engine.Setup.FormatSettings,
+    if (!CheckRuntimeMinutes(true, checked, runtime, 0, engine.Languages, engine.Setup.FormatSettings,
                              warn)) {
         return kExitBadArguments;
     }
@@ -519,7 +610,7 @@ int Runtime(TEngine& engine, const TOptions& options, const TResultContext& cont
 int Families(TEngine& engine, const TOptions& options) {
     const TSearchUpsFamilyArray& families = engine.SearchParameters.FamiliesList.Items;
     if (Format(options) == TOutputFormat::Json) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        TJson list = TJson::array();
         for (const TSearchUpsFamily& f : families) {
             TFamilyDatabase data;
             engine.Ups->GetFamiliesRecord(f.ID, data);
@@ -530,7 +621,7 @@ int Families(TEngine& engine, const TOptions& options) {
                             {"MaxPower_VA", data.MaxPower_VA},
                             {"MaxPower_W", data.MaxPower_W}});
         }
-        std::cout << list.dump(2) << "\n";
+        std::cout << JsonText(list) << "\n";
     } else {
         for (const TSearchUpsFamily& f : families) {
             std::cout << f.ID << "\t" << f.Name << "\n";
@@ -623,6 +714,12 @@ int main(int argc, char** argv) {
     } catch (const TUsageError& e) {
         std::cerr << "korvexa: " << e.message << "\nTry 'korvexa --help'.\n";
         return kExitBadArguments;
+    } catch (const TRefusal& e) {
+        std::cerr << "korvexa: " << e.message << "\n";
+        return kExitBadArguments;
+    } catch (const TCannotOpen& e) {
+        std::cerr << "korvexa: " << e.message << "\n";
+        return kExitCannotOpen;
     } catch (const std::exception& e) {
         std::cerr << "korvexa: " << e.what() << "\n";
         return kExitCannotOpen;

@@ -1,15 +1,20 @@
 // kv4build: builds one .kv4 file from SQL text files.
 
+#include "base/BoundedFile.h"
 #include "db/Kv4Builder.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +36,9 @@ constexpr std::string_view Usage =
 
 constexpr int ExitBuildFailed = 1;
 constexpr int ExitUsage = 2;
+
+// Only the first line of a password file is read, and no more of it than this.
+constexpr std::size_t MaxPasswordLine = 1024;
 
 struct Options {
     std::filesystem::path output;
@@ -120,12 +128,20 @@ bool ReadPassword(const Options& options, std::string& password) {
             return false;
         }
     } else if (options.passwordFile) {
-        std::ifstream in(*options.passwordFile, std::ios::binary);
-        if (!in) {
-            std::cerr << "kv4build: cannot read the password file " << options.passwordFile->string() << "\n";
+        // The first line is all that counts: what follows it may be as long as it likes, but the line
+        // itself must end within the limit (a link to /dev/zero never does).
+        std::string start;
+        const kvx::TFileRead read = kvx::ReadBoundedFile(*options.passwordFile, MaxPasswordLine, start);
+        const std::size_t lineEnd = start.find('\n');
+        if (!read && !(read.Status == kvx::TFileReadStatus::TooLarge && lineEnd != std::string::npos)) {
+            std::cerr << "kv4build: cannot read the password file " << options.passwordFile->string() << ": "
+                      << (read.Status == kvx::TFileReadStatus::TooLarge
+                              ? "its first line is longer than " + kvx::SizeText(MaxPasswordLine)
+                              : read.Reason)
+                      << "\n";
             return false;
         }
-        std::getline(in, password);
+        password = start.substr(0, lineEnd);
         while (!password.empty() && (password.back() == '\r' || password.back() == '\n')) {
             password.pop_back();
         }
@@ -138,9 +154,60 @@ bool ReadPassword(const Options& options, std::string& password) {
     return true;
 }
 
-} // namespace
+// The temporary file of the build in progress, for the signal handler; null when there is none. The
+// handler may only read it: the text it points to is replaced only while the signals are blocked.
+std::atomic<const char*> TemporaryForSignals{nullptr};
+std::string TemporaryPath;
+static_assert(std::atomic<const char*>::is_always_lock_free);
 
-int main(int argc, char** argv) {
+// Interrupted (Ctrl+C, kill): the half-built file goes, then the signal ends the program as it would have.
+extern "C" void RemoveTemporaryAndStop(int signal) {
+    if (const char* path = TemporaryForSignals.load()) {
+        ::unlink(path);
+    }
+    // The handler was reset to the default on entry; the signal is delivered again once this returns.
+    ::raise(signal);
+}
+
+// Signals that interrupt a build are held back until the temporary file exists and is known here, so
+// no moment is left in which an interruption would leave the file behind.
+class InterruptionCleanup {
+public:
+    InterruptionCleanup() {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        sigprocmask(SIG_BLOCK, &m_signals, &m_previous);
+        struct sigaction action = {};
+        action.sa_handler = RemoveTemporaryAndStop;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGINT, SIGTERM}) {
+            sigaction(signal, &action, nullptr);
+        }
+    }
+    ~InterruptionCleanup() {
+        Track({});
+        sigprocmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    InterruptionCleanup(const InterruptionCleanup&) = delete;
+    InterruptionCleanup& operator=(const InterruptionCleanup&) = delete;
+
+    // The observer of the builder's temporary file.
+    void Track(const std::filesystem::path& path) {
+        sigprocmask(SIG_BLOCK, &m_signals, nullptr);
+        TemporaryForSignals.store(nullptr);
+        TemporaryPath = path.string();
+        TemporaryForSignals.store(TemporaryPath.empty() ? nullptr : TemporaryPath.c_str());
+        sigprocmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+
+private:
+    sigset_t m_signals;
+    sigset_t m_previous;
+};
+
+int Run(int argc, char** argv) {
     Options options;
     if (const std::optional<int> exitCode = Parse(argc, argv, options)) {
         return *exitCode;
@@ -149,8 +216,10 @@ int main(int argc, char** argv) {
     if (!ReadPassword(options, password)) {
         return ExitBuildFailed;
     }
+    InterruptionCleanup cleanup;
     kvx::Kv4Builder builder(options.output);
     builder.SetDataFolder(options.dataDir);
+    builder.SetTemporaryFileObserver([&cleanup](const std::filesystem::path& path) { cleanup.Track(path); });
     for (auto& [schema, file] : options.attachments) {
         builder.AddAttachment(schema, file);
     }
@@ -161,4 +230,18 @@ int main(int argc, char** argv) {
     std::cout << options.output.string() << ": " << builder.StatementCount() << " statements from "
               << options.sqlFiles.size() << " files, " << (password.empty() ? "plain" : "encrypted") << "\n";
     return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Caught here so that the stack unwinds and the builder removes its temporary file.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kv4build: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "kv4build: the build stopped on an unexpected error\n";
+    }
+    return ExitBuildFailed;
 }

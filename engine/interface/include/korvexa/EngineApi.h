@@ -98,6 +98,15 @@ KVX_EXPORT int32_t KVX_CALL InitializeForArvenor(const TEngineStartRecord* start
                                                  TInfoVersion* productDatabaseVersion,
                                                  TInfoVersion* devicesDatabaseVersion);
 
+/* The selectors. Each starts a selection inside the host's container and returns as soon as its wizard
+ * is on screen; the dialogs then run in the host's message loop. 0 started, 1 not initialised, 5 failed.
+ * The advanced selector returns 14 without the devices database. The advanced, runtime and modular
+ * wizards are not part of this engine yet: their entries return 5 and show nothing. */
+KVX_EXPORT int32_t KVX_CALL UpsSelectorB_ArvenorStandalone(void);
+KVX_EXPORT int32_t KVX_CALL UpsSelectorA_ArvenorStandalone(void);
+KVX_EXPORT int32_t KVX_CALL UpsSelectorR_ArvenorStandalone(void);
+KVX_EXPORT int32_t KVX_CALL UpsSelectorM_ArvenorStandalone(void);
+
 /* Fills the host's branding record: 0 filled, 1 not initialised, 5 no branding record. With a non-zero
  * logoForInfo the logo is the one for the About dialog. Release the record with ReleaseOemData. */
 KVX_EXPORT int32_t KVX_CALL GetOemData(TOemData* oem, int32_t logoForInfo);

@@ -1,0 +1,35 @@
+#pragma once
+// Engine dialogs live inside the host's container panel rather than in windows of their own.
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class QWidget;
+
+namespace kvx {
+
+// Tells the host what to show: its welcome page and its container (each 0 or 1). The engine passes its
+// host display callback here as it is.
+using THostDisplay = std::function<void(std::int32_t showWelcome, std::int32_t showContainer)>;
+
+// What the engine keeps of its host to embed its dialogs.
+struct TEngineHost {
+    QWidget* Container = nullptr;
+    THostDisplay Display;
+};
+
+// Hides the host's welcome page and container, makes `form` a borderless child of the container with its
+// size kept, and either lets it fill the container (`fill`) or centres it 4 px below the middle. With
+// `show` the form is shown. Without a container the form stays a window of its own.
+void EmbedEngineForm(QWidget* form, const TEngineHost& host, bool show, bool fill);
+
+// Creates a `TForm` from `args`, stores it in `form` and embeds it.
+template <class TForm, class... TArgs>
+TForm* CreateEngineForm(TForm*& form, const TEngineHost& host, bool show, bool fill, TArgs&&... args) {
+    form = new TForm(std::forward<TArgs>(args)...);
+    EmbedEngineForm(form, host, show, fill);
+    return form;
+}
+
+} // namespace kvx

@@ -1,0 +1,326 @@
+#include "skin/Skin.h"
+
+#include "ini/IniFile.h"
+#include "skin/FontInheritance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <QtWidgets/qdrawutil.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace kvx {
+
+namespace {
+
+constexpr char kIndexFile[] = "Skin.ini";
+constexpr char kFolderPlaceholder[] = "@SKIN@";
+// Kept on the QApplication so that every copy of the kit in the process sees which skin is active.
+constexpr char kActiveFolderProperty[] = "kvxActiveSkinFolder";
+constexpr char kSectionProperty[] = "skinSection";
+constexpr char kUseSkinColourProperty[] = "useSkinColour";
+
+// The sections the kit paints itself; the style sheet covers the others.
+constexpr std::array<const char*, 3> kPaintedSections = {SkinSections::ColumnHeader, SkinSections::RowHeader,
+                                                         SkinSections::Selection};
+constexpr std::array<const char*, 5> kGlobalImages = {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED",
+                                                      "BOXCHECKED", "BOXGRAYED"};
+
+// The palette roles a skin may set in its [Palette] section.
+struct TPaletteRole {
+    const char* Key;
+    QPalette::ColorRole Role;
+};
+constexpr std::array<TPaletteRole, 14> kPaletteRoles = {{
+    {"Window", QPalette::Window},
+    {"WindowText", QPalette::WindowText},
+    {"Base", QPalette::Base},
+    {"AlternateBase", QPalette::AlternateBase},
+    {"Text", QPalette::Text},
+    {"Button", QPalette::Button},
+    {"ButtonText", QPalette::ButtonText},
+    {"Highlight", QPalette::Highlight},
+    {"HighlightedText", QPalette::HighlightedText},
+    {"Light", QPalette::Light},
+    {"Mid", QPalette::Mid},
+    {"Dark", QPalette::Dark},
+    {"ToolTipBase", QPalette::ToolTipBase},
+    {"Link", QPalette::Link},
+}};
+
+std::string FileName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QStringList Items(const std::optional<std::string>& value) {
+    QStringList items;
+    if (!value)
+        return items;
+    for (const QString& item : QString::fromStdString(*value).split(QLatin1Char(',')))
+        items.append(item.trimmed());
+    return items;
+}
+
+int ToInt(const QStringList& items, int index, int fallback) {
+    if (index >= items.size())
+        return fallback;
+    bool ok = false;
+    const int value = items[index].toInt(&ok);
+    return ok ? value : fallback;
+}
+
+QColor ReadColour(const TIniFile& ini, const char* key, const QColor& fallback) {
+    const auto value = ini.Get("Skin", key);
+    if (!value)
+        return fallback;
+    const QColor colour = QColor::fromString(QString::fromStdString(*value).trimmed());
+    return colour.isValid() ? colour : fallback;
+}
+
+QImage ReadImage(const QDir& folder, const QString& file) {
+    if (file.isEmpty())
+        return {};
+    return QImage(folder.filePath(file));
+}
+
+struct TSkinState {
+    QString Folder;              // the folder of `Skin`, as this copy of the kit last saw it
+    std::unique_ptr<TSkin> Skin; // nullptr: no active skin
+    std::optional<QString> OriginalStyle;
+    std::optional<QPalette> OriginalPalette;
+};
+
+TSkinState& State() {
+    static TSkinState state;
+    return state;
+}
+
+QString SharedActiveFolder() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app ? app->property(kActiveFolderProperty).toString() : QString();
+}
+
+void SetSharedActiveFolder(const QString& folder) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kActiveFolderProperty, folder);
+}
+
+void Repolish(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+} // namespace
+
+QSize TSkinImage::FrameSize() const {
+    if (Image.isNull() || Frames < 1)
+        return {};
+    return {Image.width() / Frames, Image.height()};
+}
+
+QImage TSkinImage::Frame(int index) const {
+    const QSize size = FrameSize();
+    if (size.isEmpty())
+        return {};
+    const int frame = std::clamp(index, 0, Frames - 1);
+    const QRect source(frame * size.width(), 0, size.width(), size.height());
+    QImage result = Image.copy(source).convertToFormat(QImage::Format_ARGB32);
+    if (!Mask.isNull()) {
+        result.setAlphaChannel(Mask.copy(source).convertToFormat(QImage::Format_Grayscale8));
+    } else {
+        for (int y = 0; y < result.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < result.width(); ++x) {
+                if ((line[x] & 0x00ffffffu) == 0x00ff00ffu)
+                    line[x] = 0;
+            }
+        }
+    }
+    return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+std::unique_ptr<TSkin> TSkin::Load(const QString& skinFolder, QString* error) {
+    auto fail = [error](const QString& reason) -> std::unique_ptr<TSkin> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    const QDir folder(skinFolder);
+    TIniFile ini;
+    if (!ini.Load(FileName(folder.filePath(kIndexFile))))
+        return fail(QStringLiteral("no skin index in %1").arg(skinFolder));
+
+    const QString sheetName = QString::fromStdString(ini.GetString("Skin", "StyleSheet", "")).trimmed();
+    QFile sheet(folder.filePath(sheetName));
+    if (sheetName.isEmpty() || !sheet.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("no style sheet in %1").arg(skinFolder));
+
+    auto skin = std::make_unique<TSkin>();
+    skin->folder_ = folder.absolutePath();
+    skin->name_ = folder.dirName();
+    skin->styleSheet_ =
+        QString::fromUtf8(sheet.readAll()).replace(QLatin1String(kFolderPlaceholder), skin->folder_);
+    skin->editFontColour_ = ReadColour(ini, "EditFontColour", Qt::black);
+    skin->highlightFontColour_ = ReadColour(ini, "HighlightFontColour", Qt::white);
+    skin->labelFontColour_ = ReadColour(ini, "LabelFontColour", Qt::black);
+    for (const TPaletteRole& role : kPaletteRoles) {
+        const auto value = ini.Get("Palette", role.Key);
+        const QColor colour = value ? QColor::fromString(QString::fromStdString(*value).trimmed()) : QColor();
+        if (colour.isValid())
+            skin->paletteColours_.append({role.Role, colour});
+    }
+
+    for (const char* name : kPaintedSections) {
+        const QStringList items = Items(ini.Get("Sections", name));
+        const QImage image = ReadImage(folder, items.value(0));
+        if (image.isNull())
+            continue;
+        auto border = [&](int index, int extent) {
+            return std::clamp(ToInt(items, index, 0), 0, extent / 2);
+        };
+        const QMargins borders(border(1, image.width()), border(2, image.height()), border(3, image.width()),
+                               border(4, image.height()));
+        skin->sections_.insert(QString::fromLatin1(name), TSection{image, borders});
+    }
+
+    for (const char* name : kGlobalImages) {
+        const QStringList items = Items(ini.Get(SkinSections::GlobalInfo, name));
+        TSkinImage image;
+        image.Image = ReadImage(folder, items.value(0));
+        image.Frames = std::max(1, ToInt(items, 1, 1));
+        if (items.size() > 2) {
+            image.Mask = ReadImage(folder, items[2]);
+            // A mask that does not fit leaves the transparency unknown: such an image is left out.
+            if (image.Mask.size() != image.Image.size())
+                continue;
+        }
+        if (image.FrameSize().isEmpty())
+            continue;
+        skin->globalInfo_.insert(QString::fromLatin1(name), image);
+    }
+    return skin;
+}
+
+QPalette TSkin::Palette(const QPalette& base) const {
+    QPalette palette = base;
+    for (const auto& [role, colour] : paletteColours_)
+        palette.setColor(QPalette::All, role, colour);
+    return palette;
+}
+
+bool TSkin::HasSection(const QString& section) const {
+    return sections_.contains(section.toUpper());
+}
+
+bool TSkin::PaintSection(QPainter& painter, const QString& section, const QRect& rect) const {
+    const auto found = sections_.constFind(section.toUpper());
+    if (found == sections_.constEnd())
+        return false;
+    if (rect.isEmpty())
+        return true;
+    qDrawBorderPixmap(&painter, rect, found->Borders, QPixmap::fromImage(found->Image));
+    return true;
+}
+
+const TSkinImage* TSkin::GlobalImage(const QString& name) const {
+    const auto found = globalInfo_.constFind(name.toUpper());
+    return found == globalInfo_.constEnd() ? nullptr : &*found;
+}
+
+bool SelectSkin(const QString& programRoot) {
+    auto skin = TSkin::Load(QDir(programRoot).filePath(QStringLiteral("Skins/Arvenor")));
+    if (!skin) {
+        DeactivateSkin();
+        return false;
+    }
+    return ActivateSkin(std::move(skin));
+}
+
+bool ActivateSkin(std::unique_ptr<TSkin> skin) {
+    if (!skin) {
+        DeactivateSkin();
+        return false;
+    }
+    TSkinState& state = State();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (!state.OriginalStyle) {
+            state.OriginalStyle = QApplication::style()->name();
+            state.OriginalPalette = QApplication::palette();
+        }
+        // One base style under the style sheet, so that the skin looks the same on every platform.
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(fusion);
+        QApplication::setPalette(skin->Palette(QApplication::style()->standardPalette()));
+        app->setStyleSheet(skin->StyleSheet());
+        StartFontInheritance();
+    }
+    state.Folder = skin->Folder();
+    state.Skin = std::move(skin);
+    SetSharedActiveFolder(state.Folder);
+    return true;
+}
+
+void DeactivateSkin() {
+    TSkinState& state = State();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        app->setStyleSheet(QString());
+        StopFontInheritance();
+        if (state.OriginalStyle) {
+            QApplication::setStyle(*state.OriginalStyle);
+            QApplication::setPalette(*state.OriginalPalette);
+            state.OriginalStyle.reset();
+            state.OriginalPalette.reset();
+        }
+    }
+    state.Folder.clear();
+    state.Skin.reset();
+    SetSharedActiveFolder(QString());
+}
+
+const TSkin* ActiveSkin() {
+    TSkinState& state = State();
+    const QString shared = SharedActiveFolder();
+    if (shared != state.Folder) {
+        // Another copy of the kit (the launcher's, seen from the engine) changed the skin: read the same.
+        state.Folder = shared;
+        state.Skin = shared.isEmpty() ? nullptr : TSkin::Load(shared);
+    }
+    return state.Skin.get();
+}
+
+void SetSkinSection(QWidget* widget, const QString& section) {
+    if (!widget)
+        return;
+    widget->setAttribute(Qt::WA_StyledBackground, !section.isEmpty());
+    widget->setProperty(kSectionProperty, section.isEmpty() ? QVariant() : QVariant(section));
+    Repolish(widget);
+}
+
+QString SkinSection(const QWidget* widget) {
+    return widget ? widget->property(kSectionProperty).toString() : QString();
+}
+
+void SetUseSkinColour(QWidget* label, bool use) {
+    if (!label)
+        return;
+    label->setProperty(kUseSkinColourProperty, use);
+    Repolish(label);
+}
+
+bool UsesSkinColour(const QWidget* label) {
+    return label && label->property(kUseSkinColourProperty).toBool();
+}
+
+} // namespace kvx

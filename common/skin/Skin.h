@@ -1,0 +1,128 @@
+#pragma once
+// The program's skin: a Qt style sheet plus images, read from "Skins/<name>/" of the program folder.
+// Widgets take part in the skin through the dynamic property "skinSection", which the style sheet
+// selects (QWidget[skinSection="SECTION_PANEL_TITLE"] {...}). Launcher and engine share one QApplication,
+// so one active skin serves both; without an active skin every widget keeps the system's look. The
+// launcher and the engine each link this kit: the active skin's folder is kept on the QApplication, and
+// each side reads the same skin from it.
+//
+// A skin folder holds "Skin.ini", the style sheet and the images it names:
+//
+//   [Skin]
+//   StyleSheet=Arvenor.qss        ; "@SKIN@" in the text stands for the skin folder (image urls)
+//   EditFontColour=#1b2733        ; text of grid cells and edits
+//   HighlightFontColour=#ffffff   ; text on a selection
+//   LabelFontColour=#41566b       ; labels that take the skin's colour
+//
+//   [Palette]                     ; the application palette's colours the skin changes (Window,
+//   Window=#f4f6f8                ; WindowText, Base, AlternateBase, Text, Button, ButtonText,
+//                                 ; Highlight, HighlightedText, Light, Mid, Dark, ToolTipBase, Link)
+//
+//   [Sections]                    ; sections painted into rectangles, stretched around fixed borders:
+//   COLHEADER_FOR_TABLE=colheader.png, 2, 2, 2, 3     ; image, left, top, right, bottom border
+//
+//   [GLOBALINFO]                  ; images of one to three frames side by side, frame 0 first:
+//   BOXCHECKED=box-checked.png, 3, box-checked-mask.png   ; image, frames[, mask]
+//
+// A mask has the image's size and gives each pixel's opacity by its grey level (black transparent,
+// white opaque); an image without a mask shows magenta (#ff00ff) as transparent. A section or image
+// that cannot be read is left out; a skin without its index or its style sheet cannot be activated.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMargins>
+#include <QPalette>
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+class QPainter;
+class QRect;
+class QWidget;
+
+namespace kvx {
+
+// The names that the panels, dialogs and table drawing use.
+namespace SkinSections {
+inline constexpr char SectionPanel[] = "SECTION_PANEL";
+inline constexpr char SectionPanelTitle[] = "SECTION_PANEL_TITLE";
+inline constexpr char CommandPanel[] = "COMMAND_PANEL";
+inline constexpr char PanelLow[] = "PANEL_LOW";
+inline constexpr char ButtonOk[] = "BUTTON_OK";
+inline constexpr char ColumnHeader[] = "COLHEADER_FOR_TABLE";
+inline constexpr char RowHeader[] = "ROWHEADER_FOR_TABLE";
+inline constexpr char Selection[] = "SELECTION_FOR_TABLE";
+inline constexpr char GlobalInfo[] = "GLOBALINFO";
+} // namespace SkinSections
+
+// A GLOBALINFO image: its frames side by side, all of one width.
+struct TSkinImage {
+    QImage Image;
+    int Frames = 1;
+    QImage Mask; // null: magenta is transparent
+
+    QSize FrameSize() const;
+    // Frame `index` (clamped to the frames there are) as a 32-bit image with its transparency applied.
+    QImage Frame(int index) const;
+};
+
+class TSkin {
+public:
+    // Reads the skin of `skinFolder` (".../Skins/Arvenor"); nullptr, with the reason in `error`, when its
+    // index or style sheet is missing or unreadable.
+    static std::unique_ptr<TSkin> Load(const QString& skinFolder, QString* error = nullptr);
+
+    const QString& Name() const { return name_; }
+    const QString& Folder() const { return folder_; }
+    // The style sheet with the skin folder filled in.
+    const QString& StyleSheet() const { return styleSheet_; }
+
+    QColor EditFontColour() const { return editFontColour_; }
+    QColor HighlightFontColour() const { return highlightFontColour_; }
+    QColor LabelFontColour() const { return labelFontColour_; }
+    // `base` with the skin's palette colours.
+    QPalette Palette(const QPalette& base) const;
+
+    // Whether the skin has a painted section of that name (names compare without regard to case).
+    bool HasSection(const QString& section) const;
+    // Paints the section stretched into `rect`; false (nothing painted) when the skin lacks it.
+    bool PaintSection(QPainter& painter, const QString& section, const QRect& rect) const;
+    // A GLOBALINFO image, or nullptr when the skin lacks it.
+    const TSkinImage* GlobalImage(const QString& name) const;
+
+private:
+    struct TSection {
+        QImage Image;
+        QMargins Borders;
+    };
+    QString name_;
+    QString folder_;
+    QString styleSheet_;
+    QColor editFontColour_{Qt::black};
+    QColor highlightFontColour_{Qt::white};
+    QColor labelFontColour_{Qt::black};
+    QList<std::pair<QPalette::ColorRole, QColor>> paletteColours_;
+    QMap<QString, TSection> sections_;     // upper-case names
+    QMap<QString, TSkinImage> globalInfo_; // upper-case names
+};
+
+// Activates the skin "Arvenor" of "<programRoot>/Skins/". Errors are not reported to the user: the
+// program then runs unskinned. True when the skin is active.
+bool SelectSkin(const QString& programRoot);
+// Makes `skin` the active skin (nullptr: none) and applies its style sheet to the application.
+bool ActivateSkin(std::unique_ptr<TSkin> skin);
+void DeactivateSkin();
+// The active skin, or nullptr.
+const TSkin* ActiveSkin();
+
+// Puts the widget into a skin section (an empty name takes it out) and lets the style sheet see it.
+void SetSkinSection(QWidget* widget, const QString& section);
+QString SkinSection(const QWidget* widget);
+// Lets a label take the skin's label colour (the dynamic property "useSkinColour").
+void SetUseSkinColour(QWidget* label, bool use);
+bool UsesSkinColour(const QWidget* label);
+
+} // namespace kvx

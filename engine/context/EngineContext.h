@@ -1,0 +1,36 @@
+#pragma once
+// What the engine's dialogs reach of the engine while it is initialised: its settings, the current search
+// parameters, the language file, the databases, the search and its results, and the host they are shown
+// in. The engine builds one when a selector starts and passes it to every dialog of the chain, so no
+// dialog reaches for a global.
+
+#include "base/GlobalSetupData.h"
+#include "core/ProductData.h"
+#include "core/SearchParameters.h"
+#include "core/SelectionEngine.h"
+#include "core/Ups.h"
+#include "lang/Languages.h"
+#include "skin/EngineForm.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kvx {
+
+struct TEngineContext {
+    TGlobalSetupData& Setup;
+    TSearchParameters& SearchParameters;
+    const TLanguages& Languages;
+    IProductData& Data;
+    IPriceData* Prices; // nullptr without a valid price list
+    TSelectionEngine& Selection;
+    std::vector<TUps>& Results;
+    TEngineHost Host; // the container the dialogs are embedded in and the host display callback
+    // The country catalogue lets the user do without the standard batteries.
+    bool AllowCustomBatteries = true;
+    // One family's row of the families table; false when there is none (the wizards' extra parameters).
+    std::function<bool(std::int32_t familyId, TFamilyDatabase& data)> GetFamiliesRecord;
+};
+
+} // namespace kvx

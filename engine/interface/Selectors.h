@@ -1,0 +1,24 @@
+#pragma once
+// The selector entries' work: a selection started inside the host's container, from the search wizard on
+// through the results dialogs.
+
+#include "Engine.h"
+#include "base/GlobalSetupData.h"
+#include "context/EngineContext.h"
+
+#include <cstdint>
+
+namespace kvx {
+
+// Starts the selector of `type`: 0 when its wizard is on screen, 1 when the engine is not initialised,
+// 14 for the advanced selector without the devices database, 5 on a failure and for the selectors whose
+// wizard this engine does not have yet (advanced, runtime, modular), which then change and show nothing.
+std::int32_t StartSelector(TEngine& engine, TConfigurationType type);
+
+// What the dialogs of an initialised engine work with.
+TEngineContext EngineContext(TEngine& engine);
+
+// Shows the wizard of the engine's configuration type; 0 or 5.
+std::int32_t RunSelector(TEngine& engine);
+
+} // namespace kvx

@@ -1,0 +1,54 @@
+#pragma once
+// Which engine dialog follows which. Every dialog of a selection reports how it ended through its
+// closed(int exitValue) signal and deletes itself; the flow then creates and embeds the next one. The flow
+// owns no dialog while it is open, but deletes every one still alive when it goes, so that none outlives
+// the engine state it works on.
+
+#include "context/EngineContext.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace kvx {
+
+class TResultsFlow : public QObject {
+    Q_OBJECT
+
+public:
+    // Creates, embeds and shows the search wizard of the context's configuration type; nullptr when that
+    // selector has no wizard. The wizard has a closed(int exitValue) signal.
+    using TWizardFactory = std::function<QWidget*(TEngineContext&)>;
+
+    TResultsFlow(TEngineContext& context, TWizardFactory wizards);
+    ~TResultsFlow() override;
+    TResultsFlow(const TResultsFlow&) = delete;
+    TResultsFlow& operator=(const TResultsFlow&) = delete;
+
+    // Shows the wizard of a selector start; false when there is none.
+    bool Start();
+
+    // The dialog on screen, nullptr when the user has left.
+    QWidget* CurrentDialog() const;
+
+private slots:
+    void WizardClosed(int exitValue);
+    void ResultsClosed(int exitValue);
+
+private:
+    bool ShowWizard();
+    void ShowResults();
+    void Leave();
+    bool Track(QWidget* dialog, const char* slot);
+
+    TEngineContext& context_;
+    TWizardFactory wizards_;
+    // Every dialog created; closed ones are still listed until their deferred deletion ran.
+    std::vector<QPointer<QWidget>> dialogs_;
+    QPointer<QWidget> current_;
+};
+
+} // namespace kvx

@@ -1,0 +1,145 @@
+#include "dlgPreviewResults.h"
+
+#include "FramePreview.h"
+#include "wizards/WaitCursor.h"
+#include "base/Format.h"
+#include "core/PreviewRules.h"
+#include "skin/InterfaceMetrics.h"
+#include "skin/MireltaComponents.h"
+#include "skin/PanelLayout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kvx {
+
+namespace {
+
+constexpr int kPanelTop = 10;
+constexpr int kCommandsGap = 10;
+
+} // namespace
+
+TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    setObjectName(QStringLiteral("TFrmPreviewResults"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(kClientWidth, kClientHeight);
+
+    const auto tr = [&](const char* id) { return QString::fromStdString(context_.Languages.GetTranslation(id)); };
+    setWindowTitle(tr("IDS_RESULTS_01"));
+
+    auto* pnlBackground = new QWidget(this);
+    pnlBackground->setObjectName(QStringLiteral("pnlBackground"));
+    pnlBackground->setGeometry(0, 0, kClientWidth, kBackgroundHeight);
+    SetBackgroundStyle(pnlBackground);
+
+    const int count = std::min(static_cast<int>(context_.Results.size()), kMaxPreviewPanels);
+    const int gap = PreviewPanelGap(pnlBackground->width(), TFrmPreview::kWidth, std::max(count, 1));
+    for (int i = 0; i < kMaxPreviewPanels; ++i) {
+        auto* panel = new TFrmPreview(context_, pnlBackground);
+        panel->setObjectName(QStringLiteral("frmPanelSolution_%1").arg(i + 1));
+        panel->ParentForm = this;
+        panel->move(PreviewPanelLeft(i, gap, TFrmPreview::kWidth), kPanelTop);
+        panels_[static_cast<std::size_t>(i)] = panel;
+        connect(panel, &TFrmPreview::selected, this, &TFrmPreviewResults::SelectConfiguration);
+        if (i < count)
+            panel->Activate(i);
+        else
+            panel->hide();
+    }
+
+    pnlCommands_ = new TCommandPanelEx(this);
+    pnlCommands_->setObjectName(QStringLiteral("pnlCommands"));
+    LayoutCommandPanel(pnlCommands_, false);
+    ApplyCloseButtonRule(pnlCommands_);
+    pnlCommands_->setGeometry(0, kBackgroundHeight + kCommandsGap, kClientWidth,
+                              InterfaceMetrics().CommandPanelHeight);
+    pnlCommands_->ButtonOk()->setText(tr("IDS_COMMON_46"));
+    pnlCommands_->ButtonCancel()->setText(tr("IDS_COMMON_46"));
+    connect(pnlCommands_->ButtonOk(), &QPushButton::clicked, this, &TFrmPreviewResults::btnCancelClick);
+    connect(pnlCommands_->ButtonCancel(), &QPushButton::clicked, this, &TFrmPreviewResults::btnCancelClick);
+
+    btnChangeParams_ = new QPushButton(tr("IDS_RESULTS_42"), pnlCommands_);
+    btnChangeParams_->setObjectName(QStringLiteral("btnChangeParams"));
+    btnChangeParams_->setGeometry(10, pnlCommands_->ButtonOk()->y(), 250, pnlCommands_->ButtonOk()->height());
+    btnChangeParams_->setVisible(context_.Setup.ShowWizard);
+    btnChangeParams_->setAutoDefault(true);
+    connect(btnChangeParams_, &QPushButton::clicked, this, &TFrmPreviewResults::btnChangeParamsClick);
+    pnlCommands_->ButtonCancel()->setAutoDefault(true);
+
+    // Tab runs panel by panel, then over the command bar.
+    QWidget* previous = nullptr;
+    for (int i = 0; i < count; ++i) {
+        for (const char* name : {"btnRuntimeLower", "btnReset", "btnSelect"}) {
+            QWidget* next = panels_[static_cast<std::size_t>(i)]->findChild<QPushButton*>(QLatin1String(name));
+            if (previous)
+                setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    for (QWidget* next : {static_cast<QWidget*>(btnChangeParams_), static_cast<QWidget*>(pnlCommands_->ButtonCancel())}) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &TFrmPreviewResults::btnCancelClick);
+    if (count > 0)
+        setFocusProxy(panels_[0]->SelectButton());
+
+    // The first idle moment comes once the dialog is on screen.
+    QTimer::singleShot(0, this, &TFrmPreviewResults::MyIdleHandler);
+}
+
+void TFrmPreviewResults::MyIdleHandler() {
+    if (context_.Setup.DebugMode) {
+        const std::string caption =
+            FormatText("%s  (about %d mS)",
+                       {windowTitle().toStdString(), static_cast<long long>(context_.Selection.LastEvaluationMilliseconds())},
+                       context_.Setup.FormatSettings);
+        setWindowTitle(QString::fromStdString(caption).trimmed());
+    }
+    if (focusProxy())
+        focusProxy()->setFocus(Qt::OtherFocusReason);
+    if (context_.Host.Display)
+        context_.Host.Display(0, 1);
+}
+
+void TFrmPreviewResults::SelectConfiguration(int upsIndex) {
+    if (upsIndex < 0 || upsIndex >= static_cast<int>(context_.Results.size()))
+        return;
+    TEngineWaitCursor wait;
+    upsSelected_ = &context_.Results[static_cast<std::size_t>(upsIndex)];
+    searchParamsUsed_ = context_.SearchParameters;
+    ActivateCustomizeForm();
+}
+
+void TFrmPreviewResults::ActivateCustomizeForm() {
+    exitValue_ = evCustomize;
+    close();
+}
+
+void TFrmPreviewResults::btnChangeParamsClick() {
+    context_.Setup.NewConfiguration = false;
+    exitValue_ = evChangeParameters;
+    close();
+}
+
+void TFrmPreviewResults::btnCancelClick() {
+    exitValue_ = evClose;
+    close();
+}
+
+void TFrmPreviewResults::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed(exitValue_);
+}
+
+} // namespace kvx

@@ -1,0 +1,83 @@
+#include "MessageBoxes.h"
+
+#include "lang/Languages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace kvx {
+namespace {
+
+class TQtMessageBoxPresenter : public TMessageBoxPresenter {
+public:
+    bool Present(QWidget* parent, TMessageBoxKind kind, const QString& caption,
+                 const QString& text) override {
+        QApplication::beep();
+        // Texts from the language file break lines with CR LF; a label shows the CR as a glyph.
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const auto yesNo = [&](QMessageBox::Icon icon) {
+            QMessageBox box(icon, caption, shown, QMessageBox::Yes | QMessageBox::No, parent);
+            box.setDefaultButton(QMessageBox::Yes);
+            return box.exec() == QMessageBox::Yes;
+        };
+        switch (kind) {
+        case TMessageBoxKind::mbInformation:
+            QMessageBox::information(parent, caption, shown);
+            return false;
+        case TMessageBoxKind::mbQuestion:
+            return yesNo(QMessageBox::Question);
+        case TMessageBoxKind::mbWarningQuestion:
+            return yesNo(QMessageBox::Warning);
+        case TMessageBoxKind::mbWarning:
+            QMessageBox::warning(parent, caption, shown);
+            return false;
+        case TMessageBoxKind::mbError:
+            QMessageBox::critical(parent, caption, shown);
+            return false;
+        }
+        return false;
+    }
+};
+
+TQtMessageBoxPresenter qtPresenter;
+TMessageBoxPresenter* currentPresenter = &qtPresenter;
+
+bool Show(QWidget* parent, const TLanguages& languages, TMessageBoxKind kind, const char* defaultCaptionId,
+          const TMessageText& text) {
+    const std::string caption =
+        text.Caption.empty() ? languages.GetTranslation(defaultCaptionId) : text.Caption;
+    const std::string message = text.Translate ? languages.GetTranslation(text.Message) : text.Message;
+    return currentPresenter->Present(parent, kind, QString::fromStdString(caption),
+                                     QString::fromStdString(message));
+}
+
+} // namespace
+
+TMessageBoxPresenter* SetMessageBoxPresenter(TMessageBoxPresenter* presenter) {
+    TMessageBoxPresenter* previous = currentPresenter == &qtPresenter ? nullptr : currentPresenter;
+    currentPresenter = presenter != nullptr ? presenter : &qtPresenter;
+    return previous;
+}
+
+void ShowInformation(QWidget* parent, const TLanguages& languages, const TMessageText& text) {
+    Show(parent, languages, TMessageBoxKind::mbInformation, "IDS_COMMON_49", text);
+}
+
+bool ConfirmQuestion(QWidget* parent, const TLanguages& languages, const TMessageText& text) {
+    return Show(parent, languages, TMessageBoxKind::mbQuestion, "IDS_COMMON_52", text);
+}
+
+bool ConfirmWarning(QWidget* parent, const TLanguages& languages, const TMessageText& text) {
+    return Show(parent, languages, TMessageBoxKind::mbWarningQuestion, "IDS_COMMON_50", text);
+}
+
+void ShowWarning(QWidget* parent, const TLanguages& languages, const TMessageText& text) {
+    Show(parent, languages, TMessageBoxKind::mbWarning, "IDS_COMMON_50", text);
+}
+
+void ShowError(QWidget* parent, const TLanguages& languages, const TMessageText& text) {
+    Show(parent, languages, TMessageBoxKind::mbError, "IDS_COMMON_51", text);
+}
+
+} // namespace kvx

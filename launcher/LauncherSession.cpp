@@ -1,0 +1,147 @@
+#include "LauncherSession.h"
+
+#include "LauncherSettings.h"
+
+#include "platform/Folders.h"
+#include "platform/VersionStamp.h"
+
+#include <filesystem>
+
+namespace kvx {
+
+TLauncherEnvironment DefaultLauncherEnvironment() {
+    TLauncherEnvironment environment;
+    environment.ProgramFolder = ProgramFolder();
+    environment.SettingsFolder = SettingsFolder();
+    environment.UpdateTempFolder = WithTrailingSeparator(TempFolder() + "Mirelta");
+    environment.ExecutableFile = ModuleFileName(nullptr);
+    return environment;
+}
+
+std::string StartUpFailureText(TStartUpFailure failure) {
+    switch (failure) {
+    case TStartUpFailure::sfNone:
+        return {};
+    case TStartUpFailure::sfConfiguration:
+        return "Error while loading the configuration.";
+    case TStartUpFailure::sfLanguageFile:
+        return "Language file \"Languages.xml\" not found.";
+    case TStartUpFailure::sfCatalogues:
+        return "Error while loading the Product Catalogue database.";
+    case TStartUpFailure::sfEngineLoad:
+        return "Error loading the engine.";
+    case TStartUpFailure::sfEngineInit:
+        return "Error initializing the engine.";
+    }
+    return {};
+}
+
+TLauncherSession::TLauncherSession(TLauncherEnvironment environment) : environment_(std::move(environment)) {}
+
+TLauncherSession::~TLauncherSession() {
+    End();
+}
+
+void TLauncherSession::DeleteUpdateTempFolder() const {
+    std::string folder = environment_.UpdateTempFolder;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    if (folder.empty()) {
+        return;
+    }
+    // remove_all takes a link in the folder's place away without following it.
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::u8path(folder);
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        std::filesystem::remove_all(path, ec);
+    }
+}
+
+bool TLauncherSession::ReadPathsAndSettings() {
+    return kvx::ReadPathsAndSettings(Setup, environment_.ProgramFolder, environment_.SettingsFolder);
+}
+
+std::string TLauncherSession::EngineLibraryFile() const {
+    return Setup.RootPath + EngineLibraryFileName();
+}
+
+std::string TLauncherSession::CataloguesFolder() const {
+    return WithTrailingSeparator(environment_.SettingsFolder) + "Catalogues/";
+}
+
+TStartUpFailure TLauncherSession::RunStartUpSequence(const THostLink& host) {
+    if (!ReadPathsAndSettings()) {
+        return TStartUpFailure::sfConfiguration;
+    }
+    Setup.AdvancedMode = false;
+    if (!Languages.LoadLanguageFile(Setup.LanguageFile)) {
+        return TStartUpFailure::sfLanguageFile;
+    }
+    TFileVersion own;
+    ReadVersionStamp(environment_.ExecutableFile, own);
+    InstalledVersion.Executable = {static_cast<std::int16_t>(own.Major), static_cast<std::int16_t>(own.Minor),
+                                   static_cast<std::int16_t>(own.Release),
+                                   static_cast<std::int16_t>(own.Build)};
+    const TDM dm(Setup.Database.Pricelist.sPassword);
+    if (!dm.ScanInstalledCatalogues(CataloguesFolder(), InstalledVersion.Catalogues)) {
+        return TStartUpFailure::sfCatalogues;
+    }
+    if (!LoadEngineLibrary()) {
+        return TStartUpFailure::sfEngineLoad;
+    }
+    return InitializeEngine(host);
+}
+
+bool TLauncherSession::LoadEngineLibrary() {
+    return Engine.Load(EngineLibraryFile());
+}
+
+TStartUpFailure TLauncherSession::InitializeEngine(const THostLink& host) {
+    if (!Engine.IsLoaded() && !LoadEngineLibrary()) {
+        return TStartUpFailure::sfEngineLoad;
+    }
+    if (Engine.IsReady()) {
+        return TStartUpFailure::sfNone;
+    }
+    TEngineStartData start;
+    start.HostWindow = host.Window;
+    start.ContainerPanel = host.Container;
+    start.DisplayCallback = host.Callback;
+    start.LanguageId = Setup.LanguageId;
+    start.CataloguePath = Setup.CataloguePath;
+    start.Password = Setup.Database.Pricelist.sPassword;
+    start.DebugOn = Setup.AdvancedMode;
+    return Engine.Initialize(start, &InstalledVersion.Engine, &InstalledVersion.DbMain,
+                             &InstalledVersion.DbDevices)
+               ? TStartUpFailure::sfNone
+               : TStartUpFailure::sfEngineInit;
+}
+
+TStartUpFailure TLauncherSession::RestartEngine(const THostLink& host) {
+    Engine.Uninitialize();
+    return InitializeEngine(host);
+}
+
+bool TLauncherSession::LoadOemData(TOemData& oem, bool infoLogo) {
+    if (!Engine.IsReady()) {
+        return false;
+    }
+    const std::optional<std::int32_t> result = Engine.GetOemData(oem, infoLogo);
+    return result && *result == KVX_OK;
+}
+
+void TLauncherSession::ReleaseOemData(TOemData& oem) {
+    Engine.ReleaseOemData(oem);
+}
+
+int TLauncherSession::FindIndexOfInstalledCatalogue(const std::string& code) const {
+    return kvx::FindIndexOfInstalledCatalogue(InstalledVersion.Catalogues, code);
+}
+
+void TLauncherSession::End() {
+    Languages.FreeLanguageFile();
+    Engine.Unload();
+}
+
+} // namespace kvx

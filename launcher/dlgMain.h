@@ -1,0 +1,139 @@
+#pragma once
+// The launcher's one window, TFrmMireltaMain: a title band, and below it either the welcome panel with
+// its entries or the engine's dialogs in the content panel. Creating it runs the launcher's start-up;
+// when that fails the failure has been shown and the window is never shown.
+
+#include "LauncherSession.h"
+#include "MessageBoxes.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFrame;
+
+namespace kvx {
+
+class TWindowClassServer;
+
+// The entries' captions as the language file gives them; hovering changes the shown text, leaving
+// restores it from here.
+struct TItemsCaption {
+    QString UpsSelBase;
+    QString UpsSelAdvanced;
+    QString UpsSelModular;
+    QString UpsSelRuntime;
+    QString Setup;
+    QString About;
+};
+
+// The picture the welcome panel draws beside an entry.
+enum class TEntryIcon { eiNone, eiSelector, eiSetup, eiAbout };
+
+// An entry of the welcome panel: a label that runs its action when clicked (or, with the focus, on
+// Enter or Space), and grows, turns bold and upper case while the mouse is over it.
+class TEntryLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    enum class TKind { ekMain, ekMinor };
+    TEntryLabel(TKind kind, QAction* action, std::function<QString()> caption, QWidget* parent);
+
+    void RestoreCaption();
+    bool IsHighlighted() const { return highlighted_; }
+    TEntryIcon Icon() const { return icon_; }
+    void SetIcon(TEntryIcon icon) { icon_ = icon; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void SetLook(int pointSize, bool bold);
+
+    TKind kind_;
+    QAction* action_;
+    std::function<QString()> caption_;
+    bool highlighted_ = false;
+    TEntryIcon icon_ = TEntryIcon::eiNone;
+};
+
+class TFrmMireltaMain : public QWidget {
+    Q_OBJECT
+
+public:
+    // `presenter` shows the message boxes and must outlive the window.
+    TFrmMireltaMain(TLauncherEnvironment environment, TMessagePresenter& presenter,
+                    QWidget* parent = nullptr);
+    ~TFrmMireltaMain() override;
+
+    bool IsEngineReady() const { return session_.IsEngineReady(); }
+    // The engine's branding; release `oem` with Session().ReleaseOemData whatever the answer.
+    bool LoadOemData(TOemData& oem, bool infoLogo);
+    int FindIndexOfInstalledCatalogue(const std::string& code) const;
+
+    TLauncherSession& Session() { return session_; }
+    const TLauncherSession& Session() const { return session_; }
+    const TItemsCaption& ItemsCaption() const { return itemsCaption_; }
+    const QString& TitleWindow() const { return titleWindow_; }
+    // The local socket by which other programs find this window and ask it to quit.
+    QString WindowClassSocket() const;
+
+    // The welcome entries' captions from the language file.
+    void SetCaptions();
+    // "<branding>  [<catalogue> : <COUNTRY>]", and "  [DEBUG MODE]" in debug mode.
+    void SetWindowTitle();
+    // What the engine asks through its display callback.
+    void ShowViews(bool showWelcome, bool showContainer);
+
+    // The entries' actions.
+    void OpenSetupDialog();
+    void OpenAboutDialog();
+    // After the setup dialog was confirmed: the settings are written and read back, and captions, engine
+    // and title follow them.
+    void ApplySetup();
+
+    // What the first idle moment runs when automatic update checks are on.
+    void SetUpdateCheck(std::function<void()> check) { updateCheck_ = std::move(check); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateParts();
+    void LayoutWindow();
+    void PlaceParts();
+    bool RunStartUp();
+    void ApplyBranding();
+    void FatalError(TStartUpFailure failure);
+    void MyIdleHandler();
+    THostLink HostLink();
+    void RunSelector(const char* exportName);
+
+    TLauncherSession session_;
+    TMessageBoxes boxes_;
+    TItemsCaption itemsCaption_;
+    QString titleWindow_;
+    std::function<void()> updateCheck_;
+    bool idleHandlerInstalled_ = false;
+
+    QFrame* pnlBackTitle_ = nullptr;
+    QLabel* pnlTitle_ = nullptr;
+    QFrame* pnlContainer_ = nullptr;
+    QFrame* pnlWelcome_ = nullptr;
+    QLabel* imgLogo_ = nullptr;
+    std::vector<TEntryLabel*> entries_;
+    TWindowClassServer* windowClass_ = nullptr;
+};
+
+// The dialogs' captions and the window's parts take their texts from here; a text that is not in the
+// language file stays empty.
+QString Translate(const TLanguages& languages, const char* id);
+
+} // namespace kvx

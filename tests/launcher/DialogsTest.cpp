@@ -1,0 +1,298 @@
+// The setup dialog (what it offers, what OK writes and restarts) and the about dialog.
+
+#include "DialogsTest.h"
+#include "LauncherTestSupport.h"
+
+#include "dlgAbout.h"
+#include "dlgMain.h"
+#include "dlgSetup.h"
+
+#include "skin/MireltaComponents.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <dlfcn.h>
+
+using namespace kvx;
+using namespace kvx::test;
+
+namespace {
+
+template <class T>
+T* Child(QWidget& parent, const char* name) {
+    return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+QStringList Items(QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) {
+        items << list->itemText(i);
+    }
+    return items;
+}
+
+} // namespace
+
+void TDialogsTest::setupConfirmed_data() {
+    QTest::addColumn<QString>("language");  // chosen in the dialog; empty: left as it is
+    QTest::addColumn<QString>("catalogue"); // likewise
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("written"); // key lines of the settings file after the dialog
+    QTest::addColumn<QString>("engineLanguage");
+    QTest::addColumn<QString>("engineCatalogue");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("Italian and France")
+        << "Italiano"
+        << "France and countries with French standard" << true
+        << QStringList{"bAutoCheck=1", "ILANGID=ITA", "sCode=250", "iOemId=0"} << "ITA"
+        << "250"
+        << "Arvenor Test Testvexa 3.7  [Catalogo : FRANCE AND COUNTRIES WITH FRENCH STANDARD]";
+    QTest::newRow("unchanged") << ""
+                               << "" << true
+                               << QStringList{"bAutoCheck=1", "ILANGID=ENG", "sCode=380", "iOemId=0"} << "ENG"
+                               << "380"
+                               << "Arvenor Test Testvexa 3.7  [Catalogue : ITALY]";
+    QTest::newRow("cancelled") << "Italiano"
+                               << "France and countries with French standard" << false << QStringList{}
+                               << "ENG"
+                               << "380"
+                               << "Arvenor Test Testvexa 3.7  [Catalogue : ITALY]";
+}
+
+void TDialogsTest::setupConfirmed() {
+    QFETCH(QString, language);
+    QFETCH(QString, catalogue);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, written);
+    QFETCH(QString, engineLanguage);
+    QFETCH(QString, engineCatalogue);
+    QFETCH(QString, title);
+
+    TInstallation installation("sample");
+    const std::string before = installation.IniText();
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFrmSetup*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (!language.isEmpty()) {
+            Child<QComboBox>(*dialog, "cmbLanguages")->setCurrentText(language);
+        }
+        if (!catalogue.isEmpty()) {
+            Child<QComboBox>(*dialog, "cmbCatalogues")->setCurrentText(catalogue);
+        }
+        Child<QCheckBox>(*dialog, "chkAutoUpdate")->setChecked(true);
+        auto* commands = Child<TCommandPanelEx>(*dialog, "pnlCommands");
+        QTest::mouseClick(ok ? commands->ButtonOk() : commands->ButtonCancel(), Qt::LeftButton);
+        answered = true;
+    });
+    window.findChild<QAction*>(QStringLiteral("actSetup"))->trigger();
+    QVERIFY(answered);
+
+    if (written.isEmpty()) {
+        QCOMPARE(installation.IniText(), before);
+    } else {
+        // Only the four keys change; comments, unknown keys and sections, and the two keys the
+        // launcher only reads stay as they were.
+        std::string expected = before;
+        const std::pair<const char*, QString> keys[] = {{"bAutoCheck=0", written[0]},
+                                                        {"ILANGID=eng", written[1]},
+                                                        {"sCode=380", written[2]},
+                                                        {"iOemId=0", written[3]}};
+        for (const auto& [from, to] : keys) {
+            expected.replace(expected.find(from), std::string(from).size(), to.toStdString());
+        }
+        QCOMPARE(installation.IniText(), expected);
+    }
+
+    const TTestEngineState* state = installation.EngineState();
+    QCOMPARE(state->Initializations, ok ? 2 : 1);
+    QCOMPARE(state->Uninitializations, ok ? 1 : 0);
+    QVERIFY(window.IsEngineReady());
+    QCOMPARE(FromUtf16(state->LanguageId), engineLanguage);
+    QVERIFY(FromUtf16(state->CataloguePath).endsWith(QLatin1Char('/') + engineCatalogue + QLatin1Char('/')));
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(Child<QLabel>(window, "lblSetup")->text(), engineLanguage == QStringLiteral("ITA")
+                                                            ? QStringLiteral("Impostazioni")
+                                                            : QStringLiteral("Settings"));
+    QVERIFY(presenter.Messages.empty());
+}
+
+void TDialogsTest::failedRestartEndsTheLauncher() {
+    TInstallation installation("sample");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WriteText(installation.Program() / "answer", "6"); // the engine's databases are gone meanwhile
+    window.ApplySetup();
+    QVERIFY(!window.IsEngineReady());
+    QCOMPARE(presenter.Messages.size(), std::size_t(1));
+    QCOMPARE(presenter.Messages[0].Text,
+             QStringLiteral("Error initializing the engine.\r\nImpossible to continue."));
+    QVERIFY(!window.isVisible());
+}
+
+void TDialogsTest::setupContents_data() {
+    QTest::addColumn<QString>("debug");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QString>("selectedLanguage");
+
+    QTest::newRow("normal") << "0"
+                            << "ITA" << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues"}
+                            << "Italiano";
+    QTest::newRow("debug mode") << "1"
+                                << "ENG"
+                                << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues", "TabAdvanced"}
+                                << "English";
+    QTest::newRow("reference language")
+        << "0"
+        << "REF" << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues"} << "";
+}
+
+void TDialogsTest::setupContents() {
+    QFETCH(QString, debug);
+    QFETCH(QString, language);
+    QFETCH(QStringList, pages);
+    QFETCH(QString, selectedLanguage);
+
+    TInstallation installation("sample");
+    installation.SetIni("Misc", "bDebugMode", debug.toStdString());
+    installation.SetIni("Language", "iLangId", language.toStdString());
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    QVERIFY(window.IsEngineReady());
+
+    TFrmSetup dialog(window.Session(), &window);
+    dialog.show();
+    auto* pageControl = Child<QTabWidget>(dialog, "PageControl");
+    QStringList names;
+    for (int i = 0; i < pageControl->count(); ++i) {
+        names << pageControl->widget(i)->objectName();
+    }
+    QCOMPARE(names, pages);
+    QCOMPARE(pageControl->currentIndex(), 0);
+
+    // The reference language is never offered.
+    QCOMPARE(Items(Child<QComboBox>(dialog, "cmbLanguages")), (QStringList{"English", "Italiano"}));
+    QCOMPARE(Child<QComboBox>(dialog, "cmbLanguages")->currentText(), selectedLanguage);
+    // The installed catalogues that the country table names (999 is not in it), sorted by name.
+    auto* catalogues = Child<QComboBox>(dialog, "cmbCatalogues");
+    QCOMPARE(Items(catalogues),
+             (QStringList{"France and countries with French standard", "Greece", "Italy", "United States"}));
+    QCOMPARE(catalogues->currentText(), QStringLiteral("Italy"));
+
+    // OK with the reference language, which the list cannot show, keeps it.
+    dialog.btnOkClick();
+    QCOMPARE(QString::fromStdString(window.Session().Setup.LanguageId), language);
+}
+
+void TDialogsTest::aboutDialog_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("pricelistVersion"); // empty: a date
+    QTest::newRow("valid price list") << "380"
+                                      << "";
+    QTest::newRow("validity not a date") << "300"
+                                         << "Not available";
+}
+
+void TDialogsTest::aboutDialog() {
+    QFETCH(QString, code);
+    QFETCH(QString, pricelistVersion);
+
+    TInstallation installation("sample");
+    installation.SetIni("Catalogue", "sCode", code.toStdString());
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    QVERIFY(window.IsEngineReady());
+
+    TFrmAbout dialog(window.Session(), &window);
+    QCOMPARE(installation.EngineState()->LastLogoForInfo, 1);
+    QCOMPARE(Child<QLabel>(dialog, "lblProductName")->text(), QStringLiteral("Testvexa"));
+    QCOMPARE(Child<QLabel>(dialog, "lblProductVersion")->text(), QStringLiteral("Version 3.7"));
+    QVERIFY(Child<QLabel>(dialog, "lblHomePage")->text().contains(QStringLiteral(">www.test.example/<")));
+    QCOMPARE(Child<QLabel>(dialog, "lblCopyright")->text(), QStringLiteral("(c) Test"));
+    QVERIFY(!Child<QLabel>(dialog, "imgLogo")->pixmap().isNull());
+    QVERIFY(Child<QLabel>(dialog, "lblOsMemory")->text().startsWith(QStringLiteral("Memory: ")));
+
+    auto* pageControl = Child<QTabWidget>(dialog, "PageControl");
+    QCOMPARE(pageControl->currentIndex(), 0);
+    QVERIFY(!pageControl->isTabVisible(1)); // the notes
+
+    // Only the files that exist: the test installation has no program, updater or databases of its own.
+    auto* modules = Child<QTreeWidget>(dialog, "lvModules");
+    QCOMPARE(modules->topLevelItemCount(), 3);
+    const QString catalogueFolder =
+        QString::fromStdString((installation.Settings() / "Catalogues").string()) + QLatin1Char('/') + code;
+    const QStringList expected[] = {
+        {"libEngine.so", "1.2.3.4", QString::fromStdString(installation.Program().string())},
+        {"Catalogue.kv4", "", catalogueFolder},
+        {"Pricelist.kv4", pricelistVersion, catalogueFolder},
+    };
+    for (int row = 0; row < 3; ++row) {
+        const QTreeWidgetItem* item = modules->topLevelItem(row);
+        QCOMPARE(item->text(0), expected[row][0]);
+        if (expected[row][1].isEmpty()) {
+            QVERIFY(!item->text(1).isEmpty() && item->text(1) != QStringLiteral("Not available"));
+        } else {
+            QCOMPARE(item->text(1), expected[row][1]);
+        }
+        QCOMPARE(item->text(2), expected[row][2]);
+    }
+    QVERIFY(Child<QTextBrowser>(dialog, "richLicence")->toPlainText().contains(QStringLiteral("Korvexa")));
+}
+
+void TDialogsTest::homePage_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("host and path") << "http://www.Example.com/products/ups"
+                                   << "www.example.com/";
+    QTest::newRow("host alone") << "HTTP://WWW.EXAMPLE.COM"
+                                << "www.example.com";
+    QTest::newRow("secure address") << "https://www.example.com/korvexa"
+                                    << "www.example.com/";
+    QTest::newRow("no scheme") << "www.example.com/a/b"
+                               << "www.example.com/";
+}
+
+void TDialogsTest::homePage() {
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+    QCOMPARE(ShortHomePage(address), shown);
+}
+
+void TDialogsTest::dateText() {
+    TFormatSettings settings;
+    settings.ShortDateFormat = "dd/MM/yyyy";
+    QCOMPARE(CatalogueDateText("20111231", settings), std::string("31/12/2011"));
+    QCOMPARE(CatalogueDateText("20120229x", settings), std::string("29/02/2012"));
+    for (const char* notADate : {"", "20", "-1", "20111331", "20110229", "abcdefgh"}) {
+        QCOMPARE(CatalogueDateText(notADate, settings), std::string());
+    }
+}
+
+void TDialogsTest::licences() {
+    const QStringList languages = LicenceLanguages();
+    QVERIFY(languages.contains(QStringLiteral("ENG")));
+    QVERIFY(languages.contains(QStringLiteral("ITA")));
+    QVERIFY(LicenceText("ita").contains(QStringLiteral("Contratto di licenza")));
+    // A language without a licence text of its own shows the English one.
+    QCOMPARE(LicenceText("REF"), LicenceText("ENG"));
+}

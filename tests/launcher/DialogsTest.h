@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+class TDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setupConfirmed_data();
+    void setupConfirmed();
+    void failedRestartEndsTheLauncher();
+    void setupContents_data();
+    void setupContents();
+    void aboutDialog_data();
+    void aboutDialog();
+    void homePage_data();
+    void homePage();
+    void dateText();
+    void licences();
+};

@@ -1,0 +1,315 @@
+// The main window: its title, its entries and their hovering, the views the engine switches between,
+// the country table, and the window on the real engine and sample installation.
+
+#include "MainWindowTest.h"
+#include "LauncherTestSupport.h"
+
+#include "Countries.h"
+#include "dlgMain.h"
+
+#include <QAction>
+#include <QEnterEvent>
+#include <QFrame>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <set>
+
+using namespace kvx;
+using namespace kvx::test;
+
+namespace {
+
+QWidget* Part(QWidget& window, const char* name) {
+    return window.findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+void TMainWindowTest::title_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("debug");
+    QTest::addColumn<QString>("title");
+
+    const QString branding = QStringLiteral("Arvenor Test Testvexa 3.7");
+    QTest::newRow("catalogue 380") << "ENG"
+                                   << "380"
+                                   << "0" << branding + "  [Catalogue : ITALY]";
+    QTest::newRow("Italian") << "ITA"
+                             << "380"
+                             << "0" << branding + "  [Catalogo : ITALY]";
+    QTest::newRow("code not in the table") << "ENG"
+                                           << "999"
+                                           << "0" << branding + "  [Catalogue : ]";
+    QTest::newRow("debug mode") << "ENG"
+                                << "380"
+                                << "1" << branding + "  [Catalogue : ITALY]  [DEBUG MODE]";
+}
+
+void TMainWindowTest::title() {
+    QFETCH(QString, language);
+    QFETCH(QString, code);
+    QFETCH(QString, debug);
+    QFETCH(QString, title);
+
+    TInstallation installation("sample");
+    installation.SetIni("Language", "iLangId", language.toStdString());
+    installation.SetIni("Catalogue", "sCode", code.toStdString());
+    installation.SetIni("Misc", "bDebugMode", debug.toStdString());
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    QVERIFY(window.IsEngineReady());
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(static_cast<QLabel*>(Part(window, "pnlTitle"))->text(), QStringLiteral(" Testvexa"));
+    const auto* logo = static_cast<QLabel*>(Part(window, "imgLogo"));
+    QVERIFY(!logo->isHidden());
+    QCOMPARE(logo->pixmap().size(), QSize(8, 4));
+}
+
+void TMainWindowTest::entries_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("hoverSize");
+
+    QTest::newRow("base selector") << "lblUpsSelectorBase" << true << "UPS selection" << 16 << 18;
+    QTest::newRow("setup") << "lblSetup" << true << "Settings" << 12 << 14;
+    QTest::newRow("about") << "lblAbout" << true << "About" << 12 << 14;
+    QTest::newRow("advanced selector") << "lblUpsSelectorAdvanced" << false << "By devices" << 16 << 18;
+    QTest::newRow("modular selector") << "lblUpsSelectorModular" << false << "Modular" << 16 << 18;
+    QTest::newRow("runtime selector") << "lblUpsSelectorRuntime" << false << "By runtime" << 16 << 18;
+}
+
+void TMainWindowTest::entries() {
+    QFETCH(QString, entry);
+    QFETCH(bool, visible);
+    QFETCH(QString, caption);
+    QFETCH(int, size);
+    QFETCH(int, hoverSize);
+
+    TInstallation installation("sample");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    auto* label = window.findChild<TEntryLabel*>(entry);
+    QVERIFY(label != nullptr);
+    QCOMPARE(!label->isHidden(), visible);
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(label->font().pointSize(), size);
+    QVERIFY(!label->font().bold());
+
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(label, &enter);
+    QCOMPARE(label->text(), caption.toUpper());
+    QCOMPARE(label->font().pointSize(), hoverSize);
+    QVERIFY(label->font().bold());
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(label, &leave);
+    QCOMPARE(label->text(), caption); // from the language file, not the upper-case text lowered
+    QCOMPARE(label->font().pointSize(), size);
+    QVERIFY(!label->font().bold());
+
+    // A disabled entry does not react.
+    label->setEnabled(false);
+    QCoreApplication::sendEvent(label, &enter);
+    QCOMPARE(label->text(), caption);
+}
+
+void TMainWindowTest::displayCallback_data() {
+    QTest::addColumn<int>("welcome");
+    QTest::addColumn<int>("container");
+    QTest::newRow("building a dialog") << 0 << 0;
+    QTest::newRow("dialog ready") << 0 << 1;
+    QTest::newRow("engine left") << 1 << 0;
+    QTest::newRow("both") << 1 << 1;
+}
+
+void TMainWindowTest::displayCallback() {
+    QFETCH(int, welcome);
+    QFETCH(int, container);
+
+    TInstallation installation("sample");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(Part(window, "pnlContainer")->isHidden()); // the welcome view shows first
+    QVERIFY(!Part(window, "pnlWelcome")->isHidden());
+
+    installation.EngineState()->Callback(welcome, container);
+    QCOMPARE(Part(window, "pnlWelcome")->isVisible(), welcome != 0);
+    QCOMPARE(Part(window, "imgLogo")->isVisible(), welcome != 0);
+    QCOMPARE(Part(window, "pnlContainer")->isVisible(), container != 0);
+}
+
+void TMainWindowTest::baseSelector() {
+    TInstallation installation("sample");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* label = window.findChild<TEntryLabel*>(QStringLiteral("lblUpsSelectorBase"));
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(installation.EngineState()->BaseSelectorCalls, 1);
+    // The test engine places its dialog at once.
+    QVERIFY(Part(window, "pnlContainer")->isVisible());
+    QVERIFY(!Part(window, "pnlWelcome")->isVisible());
+
+    // The keyboard reaches the entries as well.
+    installation.EngineState()->Callback(1, 0);
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_Return);
+    QCOMPARE(installation.EngineState()->BaseSelectorCalls, 2);
+}
+
+void TMainWindowTest::idleHandler_data() {
+    QTest::addColumn<QString>("autoCheck");
+    QTest::addColumn<int>("checks");
+    QTest::newRow("automatic checks on") << "1" << 1;
+    QTest::newRow("automatic checks off") << "0" << 0;
+}
+
+void TMainWindowTest::idleHandler() {
+    QFETCH(QString, autoCheck);
+    QFETCH(int, checks);
+
+    TInstallation installation("sample");
+    installation.SetIni("Updates", "bAutoCheck", autoCheck.toStdString());
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    int ran = 0;
+    window.SetUpdateCheck([&ran] { ++ran; });
+    QCOMPARE(ran, 0); // not before the window is on screen
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(ran, checks);
+    // Once per run, however often the window is shown.
+    window.hide();
+    window.show();
+    QTest::qWait(20);
+    QCOMPARE(ran, checks);
+}
+
+void TMainWindowTest::countryTable() {
+    // The codes in table order, as the setup dialog and the catalogue folders use them.
+    const QString order = QStringLiteral(
+        "004 248 008 012 016 020 024 660 010 028 032 051 533 036 040 031 044 048 050 052 112 056 084 204 060 "
+        "064 068 535 070 072 074 076 086 096 100 854 108 116 120 124 132 136 140 148 152 156 162 166 170 174 "
+        "178 180 184 188 384 191 192 531 196 203 208 262 212 214 218 818 222 226 232 233 231 238 234 242 246 "
+        "250 254 258 260 270 266 216 268 288 292 300 308 304 312 316 320 831 324 624 328 332 334 336 340 344 "
+        "348 352 356 360 368 364 372 833 376 380 388 392 832 400 398 404 296 408 410 414 417 418 428 422 426 "
+        "430 434 438 440 442 446 807 450 454 458 462 466 470 584 474 478 480 175 484 583 492 496 498 499 500 "
+        "504 508 104 516 520 524 528 540 554 558 562 566 570 574 580 578 512 275 585 586 591 598 600 604 608 "
+        "612 616 620 630 634 638 000 642 643 646 652 654 659 662 663 666 670 882 674 678 682 686 688 690 694 "
+        "702 534 703 705 090 706 710 239 724 144 736 740 744 748 752 756 760 158 762 834 764 626 768 772 776 "
+        "780 788 792 795 796 798 800 804 784 826 840 581 858 860 548 704 862 092 850 876 732 887 894 716");
+    QStringList codes;
+    std::set<std::string> names;
+    for (const TAvailableCountries& country : CountryTable()) {
+        codes << QString::fromLatin1(country.IdRef);
+        names.insert(country.Desc);
+    }
+    QCOMPARE(codes.size(), 249);
+    QCOMPARE(codes.join(QLatin1Char(' ')), order);
+    QCOMPARE(names.size(), std::size_t(249));
+
+    const std::pair<const char*, const char*> named[] = {
+        {"216", "Germany"},
+        {"000", "Rest of the World"},
+        {"250", "France and countries with French standard"},
+        {"826", "United Kingdom and countries with UK standard"},
+        {"643", "Russia"},
+        {"535", "Bonaire, Saint Eustatius and Saba"},
+        {"068", "Bolivia"},
+        {"862", "Venezuela"},
+        {"380", "Italy"},
+        {"276", ""},
+        {"38", ""},
+    };
+    for (const auto& [code, name] : named) {
+        QCOMPARE(GetCountryName(code), std::string(name));
+        std::string found = "unchanged";
+        GetCountryCode(name, found);
+        QCOMPARE(found, std::string(*name ? code : "unchanged"));
+    }
+}
+
+void TMainWindowTest::sampleInstallation() {
+    // The real engine on the sample installation, read where the build put it and changed nowhere.
+    TLauncherEnvironment environment;
+    environment.ProgramFolder = KVX_INSTALL_TREE "/program/";
+    environment.SettingsFolder = KVX_INSTALL_TREE "/settings/";
+    environment.ExecutableFile = KVX_INSTALL_TREE "/program/Mirelta";
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(environment, presenter);
+    QVERIFY2(window.IsEngineReady(),
+             presenter.Messages.empty() ? "" : qPrintable(presenter.Messages[0].Text));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Arvenor Power Systems Korvexa 4.2  [Catalogue : ITALY]"));
+    QCOMPARE(static_cast<QLabel*>(Part(window, "pnlTitle"))->text(), QStringLiteral(" Korvexa"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(presenter.Messages.empty());
+}
+
+void TMainWindowTest::baseSelection() {
+    // A whole base selection with the real engine on the sample installation.
+    TLauncherEnvironment environment;
+    environment.ProgramFolder = KVX_INSTALL_TREE "/program/";
+    environment.SettingsFolder = KVX_INSTALL_TREE "/settings/";
+    environment.ExecutableFile = KVX_INSTALL_TREE "/program/Mirelta";
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(environment, presenter);
+    QVERIFY(window.IsEngineReady());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* welcome = Part(window, "pnlWelcome");
+    QWidget* container = Part(window, "pnlContainer");
+    const auto dialog = [container](const char* name) { return Part(*container, name); };
+    const auto click = [](QWidget* parent, const char* name) {
+        auto* button = parent->findChild<QPushButton*>(QString::fromLatin1(name));
+        QVERIFY2(button && button->isVisible() && button->isEnabled(), name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto page = [](QWidget* wizard) {
+        return wizard->findChild<QStackedWidget*>(QStringLiteral("pgcWizard"))->currentWidget()->objectName();
+    };
+
+    window.findChild<QAction*>(QStringLiteral("actUpsSelectorBase"))->trigger();
+    QTRY_VERIFY(dialog("TFrmWizardBase") && container->isVisible() && !welcome->isVisible());
+    QWidget* wizard = dialog("TFrmWizardBase");
+    QCOMPARE(page(wizard), QStringLiteral("PageInOut"));
+    click(wizard, "ButtonNext");
+    QCOMPARE(page(wizard), QStringLiteral("PagePowerRuntime"));
+    wizard->findChild<QSpinBox*>(QStringLiteral("edtPowerValue"))->setValue(3);
+    wizard->findChild<QRadioButton*>(QStringLiteral("opt_kVA"))->setChecked(true);
+    wizard->findChild<QSpinBox*>(QStringLiteral("edtRuntimeMinutes"))->setValue(12);
+    click(wizard, "ButtonNext");
+
+    QTRY_VERIFY(dialog("TFrmPreviewResults") && !dialog("TFrmWizardBase"));
+    QWidget* preview = dialog("TFrmPreviewResults");
+    QTRY_VERIFY(preview->isVisible() && container->isVisible() && !welcome->isVisible());
+    for (const char* panel : {"frmPanelSolution_1", "frmPanelSolution_2", "frmPanelSolution_3"})
+        QVERIFY2(Part(*preview, panel)->isVisible(), panel);
+
+    // Back to the wizard's second page with the values kept.
+    click(preview, "btnChangeParams");
+    QTRY_VERIFY(dialog("TFrmWizardBase") && !dialog("TFrmPreviewResults"));
+    wizard = dialog("TFrmWizardBase");
+    QTRY_COMPARE(page(wizard), QStringLiteral("PagePowerRuntime"));
+    QCOMPARE(wizard->findChild<QSpinBox*>(QStringLiteral("edtPowerValue"))->value(), 3);
+    QVERIFY(wizard->findChild<QRadioButton*>(QStringLiteral("opt_kVA"))->isChecked());
+    QCOMPARE(wizard->findChild<QSpinBox*>(QStringLiteral("edtRuntimeMinutes"))->value(), 12);
+
+    // Cancel returns to the results; closing them shows the welcome view again.
+    click(wizard, "ButtonCancel");
+    QTRY_VERIFY(dialog("TFrmPreviewResults") && !dialog("TFrmWizardBase"));
+    click(dialog("TFrmPreviewResults"), "ButtonCancel");
+    QTRY_VERIFY(welcome->isVisible() && !container->isVisible());
+    QTRY_VERIFY(!dialog("TFrmPreviewResults"));
+    QVERIFY(presenter.Messages.empty());
+}

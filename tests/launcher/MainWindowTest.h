@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class TMainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void title_data();
+    void title();
+    void entries_data();
+    void entries();
+    void displayCallback_data();
+    void displayCallback();
+    void baseSelector();
+    void idleHandler_data();
+    void idleHandler();
+    void countryTable();
+    void sampleInstallation();
+    void baseSelection();
+};

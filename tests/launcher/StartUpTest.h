@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class TStartUpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failures_data();
+    void failures();
+    void settingsFile_data();
+    void settingsFile();
+    void writingKeepsOtherLines();
+    void catalogueScan();
+    void engineGetsTheSettings();
+    void namedMutex();
+    void quitRequestClosesTheWindow();
+    void startProgram();
+};

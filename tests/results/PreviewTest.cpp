@@ -1,0 +1,350 @@
+// The result preview and the flow of the engine's dialogs, on searches of the sample installation.
+
+#include "base/BuildConstants.h"
+#include "core/CandidateSearch.h"
+#include "core/PreviewRules.h"
+#include "interface/Engine.h"
+#include "interface/Selectors.h"
+#include "results/FramePreview.h"
+#include "results/ResultsFlow.h"
+#include "results/dlgPreviewResults.h"
+#include "wizards/MessageBoxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kvx;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers every box with `Answer` and keeps what it was asked.
+class TRecordingBoxes : public TMessageBoxPresenter {
+public:
+    TRecordingBoxes() { previous_ = SetMessageBoxPresenter(this); }
+    ~TRecordingBoxes() override { SetMessageBoxPresenter(previous_); }
+    bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
+        Shown.emplace_back(kind, text);
+        return Answer;
+    }
+    std::vector<std::pair<TMessageBoxKind, QString>> Shown;
+    bool Answer = false;
+
+private:
+    TMessageBoxPresenter* previous_;
+};
+
+// The engine on the sample installation after a base search for `kva` kVA single-phase with `minutes`
+// of runtime, and the context its dialogs get.
+class TSampleEngine {
+public:
+    explicit TSampleEngine(bool debugMode = false) {
+        const std::u16string folder =
+            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
+        const std::string passwordText = kDefaultDatabasePassword;
+        const std::u16string password(passwordText.begin(), passwordText.end());
+        const TEngineStartRecord record{&window,        &container,       &TSampleEngine::Display,
+                                        u"",            u"ENG",           folder.c_str(),
+                                        password.c_str(), debugMode ? u"DEBUG_ON" : u""};
+        const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
+        Started = result == KVX_OK || result == KVX_NO_PRICE_LIST;
+        if (Started)
+            context = std::make_unique<TEngineContext>(EngineContext(engine));
+        Calls().clear();
+    }
+
+    bool Search(float kva, int minutes) {
+        InitSearchParameters(engine.SearchParameters, *engine.Ups);
+        TSearchParameters& p = engine.SearchParameters;
+        p.InputCfg.Value = 1;
+        p.OutputCfg.Value = 1;
+        p.PowerRequested = {kva, 2, true};
+        p.RuntimeRequested.Value = minutes;
+        engine.Setup.ShowWizard = true;
+        return engine.Selection->SearchConfigurations();
+    }
+
+    static std::vector<std::pair<int, int>>& Calls() {
+        static std::vector<std::pair<int, int>> calls;
+        return calls;
+    }
+    static void Display(std::int32_t welcome, std::int32_t container) { Calls().emplace_back(welcome, container); }
+
+    QWidget window;
+    QWidget container{&window};
+    TEngine engine{KVX_ENGINE_LIBRARY};
+    std::unique_ptr<TEngineContext> context;
+    bool Started = false;
+};
+
+template <class T>
+T* Child(const QWidget* parent, const char* name) {
+    return parent->findChild<T*>(QLatin1String(name));
+}
+
+// A search wizard as the flow sees one: it ends with an exit value and deletes itself.
+class TStandInWizard : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TStandInWizard(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("TStandInWizard"));
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    void Finish(int exitValue) {
+        exitValue_ = exitValue;
+        close();
+    }
+
+signals:
+    void closed(int exitValue);
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QWidget::closeEvent(event);
+        emit closed(exitValue_);
+    }
+
+private:
+    int exitValue_ = 8;
+};
+
+} // namespace
+
+class TPreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void panelsSpreadEvenly_data();
+    void panelsSpreadEvenly();
+    void lowerToMinimumAndReset();
+    void extraChargersAskBeforeLowering_data();
+    void extraChargersAskBeforeLowering();
+    void hiddenPricesHideBothPriceLines_data();
+    void hiddenPricesHideBothPriceLines();
+    void debugCaptionAndDisplay();
+    void flow();
+    void flowDeletesOpenDialogs();
+};
+
+void TPreviewTest::panelsSpreadEvenly_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("lefts");
+    QTest::newRow("one, centred") << 1 << QList<int>{316};
+    QTest::newRow("two") << 2 << QList<int>{112, 520};
+    QTest::newRow("three, designed places") << 3 << QList<int>{10, 316, 622};
+}
+
+void TPreviewTest::panelsSpreadEvenly() {
+    QFETCH(int, count);
+    QFETCH(QList<int>, lefts);
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 10));
+    QCOMPARE(sample.engine.Results->size(), std::size_t{3});
+    sample.engine.Results->resize(static_cast<std::size_t>(count));
+
+    TFrmPreviewResults preview(*sample.context);
+    for (int i = 0; i < 3; ++i) {
+        TFrmPreview* panel = preview.Panel(i);
+        QCOMPARE(panel->isVisibleTo(&preview), i < count);
+        if (i < count) {
+            QCOMPARE(panel->x(), lefts[i]);
+            QCOMPARE(panel->y(), 10);
+            QCOMPARE(Child<QLabel>(panel, "Header")->text().toStdString(), (*sample.engine.Results)[i].ModelName);
+        }
+    }
+}
+
+void TPreviewTest::lowerToMinimumAndReset() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    TFrmPreviewResults preview(*sample.context);
+    TFrmPreview* panel = preview.Panel(0);
+    auto* lower = Child<QPushButton>(panel, "btnRuntimeLower");
+    auto* reset = Child<QPushButton>(panel, "btnReset");
+    auto* runtime = Child<QLabel>(panel, "lblRuntime");
+    const QString requested = runtime->text();
+    QVERIFY(lower->isEnabled());
+    QVERIFY(!reset->isEnabled());
+
+    // Each step shows the runtime the lower line announced, until the kits are at their minimum.
+    int steps = 0;
+    while (lower->isEnabled() && steps < 50) {
+        const std::int32_t announced = (*sample.engine.Results)[0].RuntimeData.WithoutOneKB;
+        QTest::mouseClick(lower, Qt::LeftButton);
+        ++steps;
+        QCOMPARE((*sample.engine.Results)[0].RuntimeData.CustomRequested, announced);
+        QVERIFY(reset->isEnabled());
+    }
+    QVERIFY(steps > 0 && steps < 50);
+    QCOMPARE(Child<QLabel>(panel, "lblRuntimeLower")->text(), QStringLiteral("Not available "));
+    QCOMPARE(Child<QLabel>(panel, "lblPriceRuntimeLower")->text(), QStringLiteral("Not available "));
+    QVERIFY(runtime->text() != requested);
+
+    QTest::mouseClick(reset, Qt::LeftButton);
+    QVERIFY(!reset->isEnabled());
+    QVERIFY(lower->isEnabled());
+    QCOMPARE(runtime->text(), requested);
+    QCOMPARE((*sample.engine.Results)[0].RuntimeData.CustomRequested, 30);
+}
+
+void TPreviewTest::extraChargersAskBeforeLowering_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("declined") << false;
+    QTest::newRow("confirmed") << true;
+}
+
+void TPreviewTest::extraChargersAskBeforeLowering() {
+    QFETCH(bool, answer);
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    TUps& ups = (*sample.engine.Results)[0];
+    ups.InverterCabinet.ExtraChargers.Quantity = 1;
+    TFrmPreviewResults preview(*sample.context);
+    const TUps before = ups;
+    TRecordingBoxes boxes;
+    boxes.Answer = answer;
+    QTest::mouseClick(Child<QPushButton>(preview.Panel(0), "btnRuntimeLower"), Qt::LeftButton);
+    QCOMPARE(boxes.Shown.size(), std::size_t{1});
+    QCOMPARE(boxes.Shown[0].first, TMessageBoxKind::mbWarningQuestion);
+    QVERIFY(boxes.Shown[0].second.startsWith(QStringLiteral("Reducing the runtime")));
+    if (answer)
+        QCOMPARE(ups.RuntimeData.CustomRequested, before.RuntimeData.WithoutOneKB);
+    else
+        QVERIFY(ups == before);
+}
+
+void TPreviewTest::hiddenPricesHideBothPriceLines_data() {
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("shown") << false;
+    QTest::newRow("hidden by the search") << true;
+}
+
+void TPreviewTest::hiddenPricesHideBothPriceLines() {
+    QFETCH(bool, hidden);
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    QVERIFY(CanLowerRuntime((*sample.engine.Results)[0]));
+    sample.engine.SearchParameters.ForceHiddenPrices = hidden;
+    TFrmPreviewResults preview(*sample.context);
+    for (const char* name : {"lblTxtPrice", "lblPrice", "lblTxtPriceRuntimeLower", "lblPriceRuntimeLower"})
+        QCOMPARE(Child<QLabel>(preview.Panel(0), name)->isVisibleTo(&preview), !hidden);
+    if (!hidden) {
+        // The lower line costs what the configuration with one kit less costs.
+        TUps& ups = (*sample.engine.Results)[0];
+        const TResultContext result{sample.context->Data, sample.context->Prices, sample.engine.Setup,
+                                    sample.engine.SearchParameters, sample.engine.Languages};
+        const Currency lowerPrice = PriceWithOneKitLess(ups, result);
+        QVERIFY(lowerPrice.ToDouble() > 0);
+        QCOMPARE(Child<QLabel>(preview.Panel(0), "lblPriceRuntimeLower")->text(),
+                 QString::fromStdString(FormatMoney(sample.engine.Setup, lowerPrice)) + QLatin1Char(' '));
+        QVERIFY(Child<QLabel>(preview.Panel(0), "lblPriceRuntimeLower")->text() !=
+                Child<QLabel>(preview.Panel(0), "lblPrice")->text());
+    }
+}
+
+void TPreviewTest::debugCaptionAndDisplay() {
+    TSampleEngine sample(true);
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 10));
+    auto* preview = new TFrmPreviewResults(*sample.context, &sample.container);
+    QPointer<TFrmPreviewResults> alive(preview);
+    sample.window.show();
+    QApplication::setActiveWindow(&sample.window);
+    QVERIFY(preview->windowTitle() == QStringLiteral("Proposed solutions"));
+    QTRY_VERIFY(preview->windowTitle().startsWith(QStringLiteral("Proposed solutions  (about ")));
+    QVERIFY(preview->windowTitle().endsWith(QStringLiteral(" mS)")));
+    QCOMPARE(TSampleEngine::Calls(), (std::vector<std::pair<int, int>>{{0, 1}}));
+    // The first configuration's button has the focus; Tab goes on to the next panel's buttons.
+    QCOMPARE(QApplication::focusWidget(), preview->Panel(0)->SelectButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(preview->Panel(1)->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(alive.isNull());
+}
+
+void TPreviewTest::flow() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    TEngineContext& context = *sample.context;
+    int wizards = 0;
+    TResultsFlow flow(context, [&wizards](TEngineContext& c) -> QWidget* {
+        ++wizards;
+        auto* wizard = new TStandInWizard(c.Host.Container);
+        return wizard;
+    });
+    const auto wizard = [&flow] { return qobject_cast<TStandInWizard*>(flow.CurrentDialog()); };
+    const auto preview = [&flow] { return qobject_cast<TFrmPreviewResults*>(flow.CurrentDialog()); };
+
+    sample.engine.Setup.NewConfiguration = true;
+    QVERIFY(flow.Start());
+    QVERIFY(wizard());
+    wizard()->Finish(0);
+    QVERIFY(preview());
+    QCOMPARE(preview()->parentWidget(), &sample.container);
+    QVERIFY(Child<QPushButton>(preview(), "btnChangeParams")->isVisibleTo(preview()));
+
+    // Change parameters: the wizard again, told that the selection goes on.
+    QTest::mouseClick(Child<QPushButton>(preview(), "btnChangeParams"), Qt::LeftButton);
+    QVERIFY(wizard());
+    QCOMPARE(wizards, 2);
+    QVERIFY(!sample.engine.Setup.NewConfiguration);
+    // Cancelling that wizard goes back to the results, which the preview shows as the list holds them.
+    QVERIFY(ChangeRuntime((*sample.engine.Results)[0], TRuntimeChange::rcLower, sample.engine.SearchParameters,
+                          *sample.engine.Ups));
+    wizard()->Finish(8);
+    QVERIFY(preview());
+    QVERIFY(Child<QPushButton>(preview()->Panel(0), "btnReset")->isEnabled());
+    QVERIFY(!Child<QPushButton>(preview()->Panel(1), "btnReset")->isEnabled());
+
+    // Select shows the preview again until customisation exists.
+    TSampleEngine::Calls().clear();
+    QPointer<QWidget> first(preview());
+    // Enter on a panel's button selects that configuration.
+    QTest::keyClick(Child<QPushButton>(preview()->Panel(1), "btnSelect"), Qt::Key_Return);
+    QVERIFY(preview());
+    QVERIFY(preview() != first.data());
+
+    // Close leaves the engine; the closed dialogs are gone once the events ran.
+    QTest::mouseClick(Child<QPushButton>(preview(), "ButtonCancel"), Qt::LeftButton);
+    QVERIFY(!flow.CurrentDialog());
+    QCOMPARE(TSampleEngine::Calls().back(), (std::pair<int, int>{1, 0}));
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(sample.container.findChildren<TFrmPreviewResults*>().isEmpty());
+}
+
+void TPreviewTest::flowDeletesOpenDialogs() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 10));
+    QPointer<QWidget> open;
+    QPointer<QWidget> closing;
+    {
+        TResultsFlow flow(*sample.context, [](TEngineContext& c) -> QWidget* { return new TStandInWizard(c.Host.Container); });
+        QVERIFY(flow.Start());
+        closing = flow.CurrentDialog();
+        static_cast<TStandInWizard*>(flow.CurrentDialog())->Finish(0);
+        open = flow.CurrentDialog();
+        QVERIFY(open && closing);
+    }
+    // Neither the open preview nor the wizard waiting for its deferred deletion is left.
+    QVERIFY(open.isNull());
+    QVERIFY(closing.isNull());
+}
+
+QTEST_MAIN(TPreviewTest)
+#include "PreviewTest.moc"

@@ -1,0 +1,124 @@
+// Reading and activating skins: the shipped skin, missing and broken ones, and the metrics that follow.
+
+#include "TestSupport.h"
+
+#include "skin/InterfaceMetrics.h"
+#include "skin/TableDrawing.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStyle>
+
+using namespace kvx;
+
+namespace {
+
+class SkinTest : public SkinTestBase {};
+
+TEST_F(SkinTest, TheShippedSkinIsCompleteAndActivates) {
+    const auto skin = TSkin::Load(KVX_SAMPLE_SKIN);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->Name(), "Arvenor");
+    for (const char* section : {SkinSections::ColumnHeader, SkinSections::RowHeader, SkinSections::Selection})
+        EXPECT_TRUE(skin->HasSection(section)) << section;
+    for (const char* image : {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED", "BOXCHECKED", "BOXGRAYED"})
+        EXPECT_NE(skin->GlobalImage(image), nullptr) << image;
+    // Every image the style sheet names is there.
+    EXPECT_FALSE(skin->StyleSheet().contains("@SKIN@"));
+    const QRegularExpression url(R"re(url\("([^"]+)"\))re");
+    int urls = 0;
+    for (const auto& match : url.globalMatch(skin->StyleSheet())) {
+        ++urls;
+        EXPECT_TRUE(QFileInfo::exists(match.captured(1))) << match.captured(1).toStdString();
+    }
+    EXPECT_GT(urls, 20);
+
+    ASSERT_TRUE(SelectSkin(KVX_PROGRAM_DIR));
+    ASSERT_NE(ActiveSkin(), nullptr);
+    EXPECT_EQ(TestApplication().styleSheet(), ActiveSkin()->StyleSheet());
+}
+
+TEST_F(SkinTest, AMissingOrBrokenSkinLeavesTheProgramUnskinned) {
+    struct Case {
+        const char* name;
+        QString index;
+        QString styleSheet;
+    };
+    const std::vector<Case> cases = {
+        {"no index", QString(), "QWidget { }"},
+        {"no style sheet named", "[Skin]\nEditFontColour=#102030\n", "QWidget { }"},
+        {"style sheet missing", "[Skin]\nStyleSheet=Gone.qss\n", "QWidget { }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureSkin fixture(c.index.isNull() ? QString("") : c.index, c.styleSheet);
+        if (c.index.isNull())
+            QFile::remove(QDir(fixture.Folder()).filePath("Skin.ini"));
+        QString error;
+        EXPECT_EQ(TSkin::Load(fixture.Folder(), &error), nullptr);
+        EXPECT_FALSE(error.isEmpty());
+    }
+
+    // A program folder without Skins/: nothing active, nothing applied, and a skin active before goes.
+    FixtureSkin good("[Skin]\nStyleSheet=Fixture.qss\n");
+    ASSERT_TRUE(ActivateSkin(good.Load()));
+    QTemporaryDir emptyProgram;
+    EXPECT_FALSE(SelectSkin(emptyProgram.path()));
+    EXPECT_EQ(ActiveSkin(), nullptr);
+    EXPECT_TRUE(TestApplication().styleSheet().isEmpty());
+    EXPECT_EQ(HighlightFontColour(), QColor(Qt::white));
+}
+
+TEST_F(SkinTest, UnreadableImagesAreLeftOutOfAnOtherwiseGoodSkin) {
+    FixtureSkin fixture(
+        "[Skin]\nStyleSheet=Fixture.qss\n"
+        "[Sections]\nCOLHEADER_FOR_TABLE=missing.png, 1, 1, 1, 1\nSELECTION_FOR_TABLE=sel.png\n"
+        "[GLOBALINFO]\nBOXCHECKED=broken.png, 2\nBOXUNCHECKED=box.png, 1, small-mask.png\n"
+        "RADIOCHECKED=radio.png, 1\n");
+    fixture.Write("broken.png", "not a picture");
+    fixture.Save("sel.png", Solid(Qt::blue));
+    fixture.Save("box.png", Solid(Qt::green, 16, 16));
+    fixture.Save("small-mask.png", Solid(Qt::white, 8, 8));
+    fixture.Save("radio.png", Solid(Qt::red, 16, 16));
+    const auto skin = fixture.Load();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_FALSE(skin->HasSection("COLHEADER_FOR_TABLE"));
+    EXPECT_TRUE(skin->HasSection("selection_for_table"));
+    EXPECT_EQ(skin->GlobalImage("BOXCHECKED"), nullptr);
+    EXPECT_EQ(skin->GlobalImage("BOXUNCHECKED"), nullptr); // its mask does not fit
+    EXPECT_NE(skin->GlobalImage("RADIOCHECKED"), nullptr);
+}
+
+TEST_F(SkinTest, MetricsAndHighlightFollowTheActiveSkin) {
+    ApplyInterfaceMetrics();
+    EXPECT_EQ(InterfaceMetrics().OtherColumnsColour, QColor(Qt::black));
+    EXPECT_EQ(InterfaceMetrics().CellFillOdd, QColor(231, 239, 245));
+    EXPECT_EQ(InterfaceMetrics().GridLineColour(0), QColor(231, 239, 245));
+    EXPECT_EQ(InterfaceMetrics().GridLineColour(1), QColor(Qt::white));
+
+    FixtureSkin fixture(
+        "[Skin]\nStyleSheet=Fixture.qss\nEditFontColour=#102030\nHighlightFontColour=#fedcba\n"
+        "[Palette]\nButton=#abcdef\n");
+    ASSERT_TRUE(ActivateSkin(fixture.Load()));
+    ApplyInterfaceMetrics();
+    EXPECT_EQ(InterfaceMetrics().OtherColumnsColour, QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(HighlightFontColour(), QColor(0xfe, 0xdc, 0xba));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor(0xab, 0xcd, 0xef));
+
+    DeactivateSkin();
+    ApplyInterfaceMetrics();
+    EXPECT_EQ(InterfaceMetrics().OtherColumnsColour, QColor(Qt::black));
+    EXPECT_NE(QApplication::palette().color(QPalette::Button), QColor(0xab, 0xcd, 0xef));
+}
+
+TEST_F(SkinTest, AnotherCopyOfTheKitSeesTheSkinThroughTheApplication) {
+    // The engine links its own copy of the kit; all it shares with the launcher's is the QApplication.
+    FixtureSkin fixture("[Skin]\nStyleSheet=Fixture.qss\nHighlightFontColour=#123456\n");
+    TestApplication().setProperty("kvxActiveSkinFolder", fixture.Folder());
+    ASSERT_NE(ActiveSkin(), nullptr);
+    EXPECT_EQ(HighlightFontColour(), QColor(0x12, 0x34, 0x56));
+    TestApplication().setProperty("kvxActiveSkinFolder", QString());
+    EXPECT_EQ(ActiveSkin(), nullptr);
+}
+
+} // namespace

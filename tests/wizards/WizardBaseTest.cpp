@@ -1,0 +1,391 @@
+// The base wizard and its extra-parameters dialog on the sample installation, driven as a user would:
+// options clicked, values typed, buttons pressed; the message boxes are read instead of shown.
+
+#include "base/BuildConstants.h"
+#include "context/EngineContext.h"
+#include "core/CandidateSearch.h"
+#include "interface/Engine.h"
+#include "wizards/MessageBoxes.h"
+#include "wizards/dlgWizardBase.h"
+#include "wizards/dlgWizardBaseExtraParams.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kvx;
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication& TestApplication() {
+    static int argc = 1;
+    static char name[] = "korvexa-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+struct TShownBox {
+    TMessageBoxKind Kind;
+    std::string Text;
+};
+
+// Records every box and answers questions with Yes.
+class TRecordingPresenter : public TMessageBoxPresenter {
+public:
+    bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
+        Boxes.push_back({kind, text.toStdString()});
+        return true;
+    }
+    std::vector<TShownBox> Boxes;
+};
+
+class WizardBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetMessageBoxPresenter(&boxes); }
+    void TearDown() override {
+        delete wizard; // a wizard the test did not close
+        SetMessageBoxPresenter(nullptr);
+    }
+
+    // The engine on a sample catalogue, its search parameters fresh, as a selector starts it.
+    void Start(const char* catalogue = "380") {
+        const std::u16string folder =
+            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues" / catalogue).u16string() + u"/";
+        const std::u16string password(kDefaultDatabasePassword,
+                                      kDefaultDatabasePassword +
+                                          std::char_traits<char>::length(kDefaultDatabasePassword));
+        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
+                                        u"ENG",  folder.c_str(), password.c_str(), u""};
+        const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
+        InitSearchParameters(engine.SearchParameters, *engine.Ups);
+        engine.Setup.NewConfiguration = true;
+        context = std::make_unique<TEngineContext>(TEngineContext{
+            engine.Setup, engine.SearchParameters, engine.Languages, *engine.Ups, engine.PriceList.get(),
+            *engine.Selection, *engine.Results,
+            TEngineHost{&container,
+                        [this](std::int32_t a, std::int32_t b) {
+                            displayCalls.push_back({a, b});
+                        }},
+            engine.Ups->AllowCustomBatteries(), [this](std::int32_t id, TFamilyDatabase& data) {
+                return engine.Ups->GetFamiliesRecord(id, data);
+            }});
+    }
+
+    // The wizard shown and initialised at its first idle moment.
+    void Open() {
+        wizard = new TFrmWizardBase(*context, &container);
+        QObject::connect(wizard, &TFrmWizardBase::closed, [this](int exitValue) { closedWith = exitValue; });
+        window.show();
+        wizard->show();
+        QApplication::processEvents();
+    }
+    // Lets a closed wizard be freed, as the event loop does.
+    static void Idle() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    template <class T>
+    T* Find(const char* name) const {
+        T* control = wizard->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
+    void Next() { Click("ButtonNext"); }
+
+    // First page: single- or three-phase on both sides, then Next.
+    void ToSecondPage(bool singlePhase) {
+        Click(singlePhase ? "optInSinglePhase" : "optInThreePhase");
+        Click(singlePhase ? "optOutSinglePhase" : "optOutThreePhase");
+        Next();
+        ASSERT_EQ(wizard->CurrentPage(), 1) << (boxes.Boxes.empty() ? "" : boxes.Boxes.back().Text);
+    }
+
+    std::string Translation(const char* id) const { return engine.Languages.GetTranslation(id); }
+    bool Shown(const std::string& text) const {
+        for (const TShownBox& box : boxes.Boxes) {
+            if (box.Text.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QApplication& app = TestApplication();
+    QWidget window;
+    QWidget container{&window};
+    TEngine engine{KVX_ENGINE_LIBRARY};
+    std::unique_ptr<TEngineContext> context;
+    TRecordingPresenter boxes;
+    QPointer<TFrmWizardBase> wizard;
+    std::vector<std::pair<int, int>> displayCalls;
+    int closedWith = -100;
+};
+
+TEST_F(WizardBaseTest, ShowsItselfWhenFilledAndCancelCloses) {
+    Start();
+    Open();
+    EXPECT_EQ(displayCalls, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(wizard->CurrentPage(), 0);
+    EXPECT_EQ(wizard->ExitValue(), TFrmWizardBase::kExitCancelled);
+    EXPECT_FALSE(Find<QPushButton>("btnExtraParams")->isVisible());
+    EXPECT_FALSE(Find<QPushButton>("ButtonBack")->isVisible());
+
+    // Next without a choice names the panel.
+    Next();
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Kind, TMessageBoxKind::mbWarning);
+    EXPECT_NE(boxes.Boxes[0].Text.find(Translation("IDS_WIZ_BASE_02")), std::string::npos);
+
+    Click("ButtonCancel");
+    Idle();
+    EXPECT_EQ(closedWith, TFrmWizardBase::kExitCancelled);
+    EXPECT_TRUE(wizard.isNull()); // freed on close
+}
+
+TEST_F(WizardBaseTest, ChangingThePhasesResetsTheExtraParameters) {
+    Start();
+    Open();
+    ToSecondPage(true);
+    const auto narrow = [this] {
+        TSearchParameters& p = wizard->TempSearchParameters;
+        p.FamiliesList.Items.front().Checked = false;
+        p.Redoundancy.Level = 3;
+        p.FreePowerMargin.Value = 20;
+        p.ForceHiddenPrices = true;
+    };
+    const auto isReset = [this] {
+        const TSearchParameters& p = wizard->TempSearchParameters;
+        return p.FamiliesList.Items.front().Checked && p.Redoundancy.Level == 1 && !p.Redoundancy.Checked &&
+               p.FreePowerMargin.Value == 0 && !p.ForceHiddenPrices && !p.Scalability.Power.Value;
+    };
+    narrow();
+    Click("ButtonBack");
+    Next(); // nothing touched: the choices stay
+    ASSERT_EQ(wizard->CurrentPage(), 1);
+    EXPECT_FALSE(isReset());
+
+    Click("ButtonBack");
+    ToSecondPage(false);
+    EXPECT_TRUE(isReset());
+    EXPECT_EQ(wizard->TempSearchParameters.InputCfg.Value, 2);
+    EXPECT_EQ(wizard->TempSearchParameters.OutputCfg.Value, 2);
+}
+
+TEST_F(WizardBaseTest, PowerIsHeldAgainstThePhaseLimitInTheUsersUnit) {
+    Start();
+    const std::string limitMessage = Translation("IDS_MESSAGES_07");
+    const std::string limitLead = limitMessage.substr(0, limitMessage.find("%s"));
+    struct Case {
+        int value;
+        const char* unit;
+        const char* refusedWith; // nullptr: the power check lets it pass
+    };
+    const Case cases[] = {
+        {40000, "opt_VA", nullptr}, {40001, "opt_VA", "40000 VA"}, {40, "opt_kVA", nullptr},
+        {41, "opt_kVA", "40 kVA"},  {40000, "opt_W", nullptr},     {41, "opt_kW", "40 kW"},
+    };
+    for (const Case& c : cases) {
+        boxes.Boxes.clear();
+        Open();
+        ToSecondPage(true);
+        Click(c.unit);
+        Find<QSpinBox>("edtPowerValue")->setValue(c.value);
+        Next();
+        if (c.refusedWith == nullptr) {
+            EXPECT_FALSE(Shown(limitLead)) << c.value << c.unit;
+        } else {
+            ASSERT_FALSE(boxes.Boxes.empty()) << c.value << c.unit;
+            EXPECT_EQ(boxes.Boxes.back().Kind, TMessageBoxKind::mbWarning);
+            EXPECT_NE(boxes.Boxes.back().Text.find(limitLead), std::string::npos) << boxes.Boxes.back().Text;
+            EXPECT_NE(boxes.Boxes.back().Text.find(c.refusedWith), std::string::npos)
+                << boxes.Boxes.back().Text;
+            EXPECT_EQ(QApplication::focusWidget(), Find<QSpinBox>("edtPowerValue"));
+            EXPECT_EQ(wizard->CurrentPage(), 1);
+        }
+        delete wizard;
+    }
+}
+
+TEST_F(WizardBaseTest, RuntimeMustLieBetweenFiveMinutesAndTwentyHours) {
+    Start();
+    const std::string runtimeMessage = Translation("IDS_MESSAGES_02");
+    const std::string runtimeLead = runtimeMessage.substr(0, runtimeMessage.find("%s"));
+    struct Case {
+        int hours;
+        int minutes;
+        bool refused;
+    };
+    const Case cases[] = {{0, 4, true}, {0, 5, false}, {19, 59, false}};
+    for (const Case& c : cases) {
+        boxes.Boxes.clear();
+        Open();
+        ToSecondPage(true);
+        Find<QSpinBox>("edtRuntimeHours")->setValue(c.hours);
+        Find<QSpinBox>("edtRuntimeMinutes")->setValue(c.minutes);
+        Next();
+        EXPECT_EQ(Shown(runtimeLead), c.refused) << c.hours << ":" << c.minutes;
+        if (c.refused) {
+            EXPECT_EQ(boxes.Boxes.back().Kind, TMessageBoxKind::mbError);
+            EXPECT_EQ(QApplication::focusWidget(), Find<QSpinBox>("edtRuntimeMinutes"));
+            EXPECT_EQ(wizard->TempSearchParameters.RuntimeRequested.Value, 0);
+            EXPECT_EQ(engine.SearchParameters.RuntimeRequested.Value, 5); // untouched until accepted
+        }
+        delete wizard;
+    }
+    // 20 hours cannot be typed: the hours edit stops at 19, so 20:01 never reaches the check.
+    Open();
+    Find<QSpinBox>("edtRuntimeHours")->setValue(20);
+    EXPECT_EQ(Find<QSpinBox>("edtRuntimeHours")->value(), 19);
+}
+
+TEST_F(WizardBaseTest, FinishSearchesAndClosesWithTheResults) {
+    Start();
+    Open();
+    ToSecondPage(true);
+    Find<QSpinBox>("edtPowerValue")->setValue(1);
+    Click("opt_kVA");
+    Next();
+    Idle();
+    EXPECT_EQ(closedWith, TFrmWizardBase::kExitFinished)
+        << (boxes.Boxes.empty() ? "" : boxes.Boxes.back().Text);
+    EXPECT_FALSE(engine.Results->empty());
+    EXPECT_EQ(engine.SearchParameters.PowerRequested.Value, 1.0f);
+    EXPECT_EQ(engine.SearchParameters.PowerRequested.Units, 2);
+}
+
+TEST_F(WizardBaseTest, WithoutCustomBatteriesTheStandardBatteriesAreAlwaysUsed) {
+    Start();
+    context->AllowCustomBatteries = false;
+    engine.SearchParameters.UseBatteries.Value = false;
+    Open();
+    EXPECT_TRUE(Find<QCheckBox>("chkRuntimeStandardBatteries")->isHidden());
+    EXPECT_TRUE(wizard->TempSearchParameters.UseBatteries.Value);
+    EXPECT_TRUE(Find<QSpinBox>("edtRuntimeMinutes")->isEnabled());
+    delete wizard;
+
+    context->AllowCustomBatteries = true;
+    Open();
+    auto* box = Find<QCheckBox>("chkRuntimeStandardBatteries");
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(Find<QSpinBox>("edtRuntimeMinutes")->isEnabled());
+    EXPECT_FALSE(wizard->TempSearchParameters.UseBatteries.Value);
+}
+
+TEST_F(WizardBaseTest, TheCabinetFormIsFixedWhenEveryCandidateIsATower) {
+    // Three-phase in and out at the North American voltage: the sample offers tower cabinets only.
+    Start("840");
+    TSearchParameters& p = engine.SearchParameters;
+    p.InputCfg.Value = 2;
+    p.OutputCfg.Value = 2;
+    p.NominalVoltage.Value = 2;
+    p.InverterCabinetType.Value = 2;
+    engine.Setup.NewConfiguration = false; // back from the results: the wizard analyses what is offered
+    Open();
+    ASSERT_FALSE(wizard->TempSearchParameters.InverterCabinetType.Editable);
+    TFrmWizardBaseExtraParams dialog(*context, *wizard, wizard);
+    auto* tower = dialog.findChild<QRadioButton*>("optCabinetTower");
+    auto* rack = dialog.findChild<QRadioButton*>("optCabinetRack");
+    EXPECT_TRUE(tower->isChecked());
+    EXPECT_FALSE(tower->isEnabled());
+    EXPECT_FALSE(rack->isEnabled());
+}
+
+TEST_F(WizardBaseTest, ResetIsKeptWhenTheDialogIsCancelled) {
+    Start();
+    Open();
+    ToSecondPage(true);
+    TSearchParameters& p = wizard->TempSearchParameters;
+    p.FreePowerMargin.Value = 25;
+    p.Redoundancy.Checked = true;
+    p.Redoundancy.Level = 2;
+    TFrmWizardBaseExtraParams dialog(*context, *wizard, wizard);
+    EXPECT_EQ(dialog.findChild<QSpinBox*>("edtFreePowerMarginPercent")->value(), 25);
+    dialog.findChild<QPushButton*>("btnReset")->click();
+    EXPECT_EQ(dialog.findChild<QSpinBox*>("edtFreePowerMarginPercent")->value(), 0);
+    dialog.findChild<QPushButton*>("ButtonCancel")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(p.FreePowerMargin.Value, 0);
+    EXPECT_FALSE(p.Redoundancy.Checked);
+    EXPECT_EQ(p.Redoundancy.Level, 1);
+}
+
+TEST_F(WizardBaseTest, ExtraParametersTheFamiliesCannotOfferAreRefused) {
+    Start();
+    Open();
+    ToSecondPage(true);
+    const auto only = [](QListWidget* list, const QStringList& names) {
+        for (int i = 0; i < list->count(); ++i) {
+            list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+    };
+    struct Case {
+        const char* what;
+        QStringList families; // the families checked
+        const char* click[2];
+        const char* messageId;
+        const char* line; // a conflict line the message holds
+    };
+    const Case cases[] = {
+        {"rack from a tower family",
+         {"Ardent"},
+         {"optCabinetRack", nullptr},
+         "IDS_MESSAGES_05",
+         "IDS_CABTYPE_02"},
+        // Each is offered by one family, but no family builds both.
+        {"modular line-interactive",
+         {"Ardent", "Corvane"},
+         {"chkOnLine", "chkConventional"},
+         "IDS_MESSAGES_16",
+         "IDS_TECHTYPE_01"},
+    };
+    for (const Case& c : cases) {
+        boxes.Boxes.clear();
+        const TSearchParameters before = wizard->TempSearchParameters;
+        TFrmWizardBaseExtraParams dialog(*context, *wizard, wizard);
+        auto* list = dialog.findChild<QListWidget*>("lstFamilies");
+        only(list, c.families);
+        for (const char* name : c.click) {
+            if (name != nullptr) {
+                dialog.findChild<QAbstractButton*>(name)->click();
+            }
+        }
+        dialog.findChild<QPushButton*>("ButtonOk")->click();
+        ASSERT_EQ(boxes.Boxes.size(), 1u) << c.what;
+        const std::string& text = boxes.Boxes[0].Text;
+        EXPECT_EQ(text.rfind(Translation(c.messageId).substr(0, 20), 0), 0u) << c.what << ": " << text;
+        EXPECT_NE(text.find(" - "), std::string::npos) << text;
+        EXPECT_NE(text.find("  =  " + Translation(c.line)), std::string::npos) << text;
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << c.what;
+        EXPECT_EQ(wizard->TempSearchParameters.FamiliesList, before.FamiliesList) << c.what;
+    }
+
+    // Choices the family offers are stored in the wizard's copy.
+    TFrmWizardBaseExtraParams dialog(*context, *wizard, wizard);
+    auto* list = dialog.findChild<QListWidget*>("lstFamilies");
+    ASSERT_FALSE(list->findItems("Corvane", Qt::MatchExactly).isEmpty());
+    only(list, {"Corvane"});
+    dialog.findChild<QSpinBox*>("edtFreePowerMarginPercent")->setValue(15);
+    dialog.findChild<QPushButton*>("ButtonOk")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << (boxes.Boxes.empty() ? "" : boxes.Boxes.back().Text);
+    EXPECT_EQ(wizard->TempSearchParameters.FreePowerMargin.Value, 15);
+    EXPECT_NE(wizard->ControlParameters.MaxPower_VA, 0u);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The pictures of the skin "Arvenor", drawn in code: check marks and radio buttons in their states, the
+// grid's header and selection sections, and the arrows of combo and spin boxes.
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace kvxskin {
+
+enum class Mark { Clear, Ticked, Mixed };
+enum class State { Normal, Hot, Pressed, Disabled };
+
+// A check box or radio button of 16 x 16 logical pixels at `scale`, on a transparent background.
+QImage CheckBox(Mark mark, State state, int scale);
+QImage RadioButton(bool on, State state, int scale);
+
+// Frames side by side, for the skin's multi-frame images.
+QImage Strip(const std::vector<QImage>& frames);
+// The two ways a skin image keeps its transparency: a separate mask (grey level = opacity; the image
+// itself opaque) or magenta where the image is transparent.
+QImage OpaqueForMask(const QImage& image);
+QImage MaskOf(const QImage& image);
+QImage MagentaBackground(const QImage& image);
+
+QImage ColumnHeader();
+QImage RowHeader();
+QImage Selection();
+
+// A chevron for drop-down and spin buttons (`up` or down), `enabled` or greyed.
+QImage Arrow(bool up, bool enabled, int scale);
+
+} // namespace kvxskin

@@ -1,0 +1,136 @@
+// kvxskin: draws the images of the skin "Arvenor" into a skin folder, so that no picture of the skin has
+// to be kept as a binary file in the repository. The style sheet and the skin index are copied beside
+// them by the build.
+
+#include "SkinImages.h"
+
+#include <QDir>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace kvxskin;
+
+namespace {
+
+constexpr char Usage[] =
+    "Usage: kvxskin --out DIR\n"
+    "\n"
+    "Draws the images of the skin into DIR (created when missing):\n"
+    "  images/           grid header and selection sections, combo and spin arrows\n"
+    "  images/check/     the grid's check images, frames side by side, with masks or magenta\n"
+    "  images/indicator/ check box and radio button indicators of the style sheet\n"
+    "Images the style sheet uses come also at twice the size (@2x).\n";
+
+bool Write(const QDir& folder, const QString& name, const QImage& image) {
+    const QString path = folder.filePath(name);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        std::fprintf(stderr, "kvxskin: cannot create the folder of %s\n", qPrintable(path));
+        return false;
+    }
+    // A fixed resolution, so that the files do not depend on the machine that drew them.
+    QImage out = image;
+    out.setDotsPerMeterX(3780); // 96 dpi
+    out.setDotsPerMeterY(3780);
+    QSaveFile file(path);
+    QImageWriter writer(&file, "png");
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(out) || !file.commit()) {
+        std::fprintf(stderr, "kvxskin: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// An image of the style sheet, at 1x and 2x.
+template <class Draw>
+bool WriteScaled(const QDir& folder, const QString& name, Draw draw) {
+    return Write(folder, name + ".png", draw(1)) && Write(folder, name + "@2x.png", draw(2));
+}
+
+QString StateName(State state) {
+    switch (state) {
+    case State::Hot:
+        return "hot";
+    case State::Pressed:
+        return "pressed";
+    case State::Disabled:
+        return "disabled";
+    default:
+        return "normal";
+    }
+}
+
+bool DrawAll(const QDir& out) {
+    bool ok = Write(out, "images/colheader.png", ColumnHeader()) &&
+              Write(out, "images/rowheader.png", RowHeader()) &&
+              Write(out, "images/selection.png", Selection());
+
+    // The grid's check images: radios with masks, boxes on magenta; one to three frames (normal, hot,
+    // pressed).
+    const std::vector<QImage> radioOff = {RadioButton(false, State::Normal, 1),
+                                          RadioButton(false, State::Hot, 1),
+                                          RadioButton(false, State::Pressed, 1)};
+    const std::vector<QImage> radioOn = {RadioButton(true, State::Normal, 1),
+                                         RadioButton(true, State::Hot, 1),
+                                         RadioButton(true, State::Pressed, 1)};
+    for (const auto& [name, frames] :
+         {std::pair{QString("radio-unchecked"), radioOff}, {"radio-checked", radioOn}}) {
+        const QImage strip = Strip(frames);
+        ok = ok && Write(out, "images/check/" + name + ".png", OpaqueForMask(strip)) &&
+             Write(out, "images/check/" + name + "-mask.png", MaskOf(strip));
+    }
+    ok =
+        ok &&
+        Write(out, "images/check/box-unchecked.png",
+              MagentaBackground(
+                  Strip({CheckBox(Mark::Clear, State::Normal, 1), CheckBox(Mark::Clear, State::Hot, 1)}))) &&
+        Write(out, "images/check/box-checked.png",
+              MagentaBackground(
+                  Strip({CheckBox(Mark::Ticked, State::Normal, 1), CheckBox(Mark::Ticked, State::Hot, 1),
+                         CheckBox(Mark::Ticked, State::Pressed, 1)}))) &&
+        Write(out, "images/check/box-grayed.png", MagentaBackground(CheckBox(Mark::Mixed, State::Normal, 1)));
+
+    // The style sheet's indicators, one image per mark and state.
+    for (const State state : {State::Normal, State::Hot, State::Pressed, State::Disabled}) {
+        const QString suffix = "-" + StateName(state);
+        ok = ok &&
+             WriteScaled(out, "images/indicator/checkbox-clear" + suffix,
+                         [&](int scale) { return CheckBox(Mark::Clear, state, scale); }) &&
+             WriteScaled(out, "images/indicator/checkbox-ticked" + suffix,
+                         [&](int scale) { return CheckBox(Mark::Ticked, state, scale); }) &&
+             WriteScaled(out, "images/indicator/checkbox-mixed" + suffix,
+                         [&](int scale) { return CheckBox(Mark::Mixed, state, scale); }) &&
+             WriteScaled(out, "images/indicator/radio-off" + suffix,
+                         [&](int scale) { return RadioButton(false, state, scale); }) &&
+             WriteScaled(out, "images/indicator/radio-on" + suffix,
+                         [&](int scale) { return RadioButton(true, state, scale); });
+    }
+    for (const bool up : {true, false}) {
+        const QString name = up ? "images/arrow-up" : "images/arrow-down";
+        ok = ok && WriteScaled(out, name, [&](int scale) { return Arrow(up, true, scale); }) &&
+             WriteScaled(out, name + "-disabled", [&](int scale) { return Arrow(up, false, scale); });
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "kvxskin: cannot create %s\n", argv[2]);
+        return 1;
+    }
+    return DrawAll(out) ? 0 : 1;
+}

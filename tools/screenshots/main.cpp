@@ -1,0 +1,111 @@
+// kvxscreenshots: renders the program's windows offscreen into PNG files, so that the look can be judged
+// and the README's pictures come from the program itself.
+
+#include "ScreenshotRegistry.h"
+
+#include "skin/InterfaceMetrics.h"
+#include "skin/Skin.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Lets the window finish its layout, its idle work and its first paint.
+void Settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kvxscreenshots"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the program's windows into PNG files."));
+    parser.addHelpOption();
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Output folder."),
+                                       QStringLiteral("dir"));
+    const QCommandLineOption programOption(QStringLiteral("program"), QStringLiteral("Program folder."),
+                                           QStringLiteral("dir"));
+    const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Settings folder."),
+                                            QStringLiteral("dir"));
+    const QCommandLineOption unskinnedOption(
+        QStringLiteral("unskinned"), QStringLiteral("Render without the skin (names end in -unskinned)."));
+    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the windows and stop."));
+    parser.addOptions({outOption, programOption, settingsOption, unskinnedOption, listOption});
+    parser.addPositionalArgument(QStringLiteral("names"),
+                                 QStringLiteral("Windows to render (all by default)."),
+                                 QStringLiteral("[names...]"));
+    parser.process(app);
+
+    const auto screenshots = kvxshots::Registered();
+    if (parser.isSet(listOption)) {
+        for (const auto& shot : screenshots)
+            std::printf("%-24s %s\n", qPrintable(shot.Name), qPrintable(shot.Description));
+        return 0;
+    }
+    if (!parser.isSet(outOption) || !parser.isSet(programOption)) {
+        std::fprintf(stderr, "kvxscreenshots: --out and --program are needed (see --help)\n");
+        return 2;
+    }
+    const QDir out(parser.value(outOption));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "kvxscreenshots: cannot create %s\n", qPrintable(out.path()));
+        return 1;
+    }
+
+    kvxshots::TContext context;
+    context.ProgramFolder = QDir(parser.value(programOption)).absolutePath();
+    context.SettingsFolder = parser.value(settingsOption);
+    context.Skinned = !parser.isSet(unskinnedOption);
+    if (context.Skinned && !kvx::SelectSkin(context.ProgramFolder))
+        std::fprintf(stderr, "kvxscreenshots: no skin in %s/Skins, rendering unskinned\n",
+                     qPrintable(context.ProgramFolder));
+    kvx::ApplyInterfaceMetrics();
+
+    const QStringList wanted = parser.positionalArguments();
+    int failures = 0;
+    for (const auto& shot : screenshots) {
+        if (!wanted.isEmpty() && !wanted.contains(shot.Name))
+            continue;
+        std::unique_ptr<QWidget> window = shot.Create(context);
+        if (!window) {
+            std::fprintf(stderr, "kvxscreenshots: %s: no window\n", qPrintable(shot.Name));
+            ++failures;
+            continue;
+        }
+        window->show();
+        window->activateWindow();
+        Settle(150);
+        if (shot.AfterShow) {
+            shot.AfterShow(*window);
+            Settle(150);
+        }
+        const QString file =
+            out.filePath(shot.Name + (context.Skinned ? QString() : QStringLiteral("-unskinned")) + ".png");
+        if (!window->grab().save(file, "PNG")) {
+            std::fprintf(stderr, "kvxscreenshots: cannot write %s\n", qPrintable(file));
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(file));
+        window.reset();
+        Settle(20);
+    }
+    return failures == 0 ? 0 : 1;
+}
