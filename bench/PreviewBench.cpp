@@ -7,6 +7,7 @@
 #include "base/BuildConstants.h"
 #include "interface/Engine.h"
 #include "interface/Selectors.h"
+#include "wizards/MessageBoxes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +16,21 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <cstdio>
 #include <string>
 
 using namespace kvx;
 
 namespace {
+
+// A box would wait for a click that never comes: its text goes to the console instead.
+class TConsoleBoxes : public TMessageBoxPresenter {
+public:
+    bool Present(QWidget*, TMessageBoxKind, const QString&, const QString& text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return false;
+    }
+};
 
 QWidget* Find(QWidget& parent, const char* name) {
     return parent.findChild<QWidget*>(QString::fromLatin1(name));
@@ -37,7 +48,8 @@ void BM_FinishToPreviewPainted(benchmark::State& state) {
     container.resize(1000, 700);
     window.show();
     TEngine engine(KVX_INSTALL_TREE "/program/libEngine.so");
-    const std::u16string catalogue = QString::fromUtf8(KVX_INSTALL_TREE "/settings/Catalogues/380/").toStdU16String();
+    const std::u16string catalogue =
+        QString::fromUtf8(KVX_INSTALL_TREE "/settings/Catalogues/380/").toStdU16String();
     const std::string passwordText = kDefaultDatabasePassword;
     const std::u16string password(passwordText.begin(), passwordText.end());
     const TEngineStartRecord record{&window, &container,        nullptr,          u"",
@@ -49,8 +61,14 @@ void BM_FinishToPreviewPainted(benchmark::State& state) {
     }
     QApplication::processEvents();
     QWidget* wizard = Find(container, "TFrmWizardBase");
-    Click(wizard, "ButtonNext");
     if (!wizard || !wizard->findChild<QSpinBox*>(QStringLiteral("edtPowerValue"))) {
+        state.SkipWithError("no wizard");
+        return;
+    }
+    for (const char* phase : {"optInSinglePhase", "optOutSinglePhase"})
+        wizard->findChild<QRadioButton*>(QString::fromLatin1(phase))->setChecked(true);
+    Click(wizard, "ButtonNext");
+    if (!wizard->findChild<QSpinBox*>(QStringLiteral("edtPowerValue"))->isVisible()) {
         state.SkipWithError("no wizard");
         return;
     }
@@ -81,6 +99,8 @@ BENCHMARK(BM_FinishToPreviewPainted)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    TConsoleBoxes boxes;
+    SetMessageBoxPresenter(&boxes);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -42,10 +42,12 @@ Currency PriceWithOneKitLess(const TUps& ups, const TResultContext& context) {
     return price;
 }
 
-bool ChangeRuntime(TUps& ups, TRuntimeChange change, const TSearchParameters& parameters, IProductData& data) {
+bool ChangeRuntime(TUps& ups, TRuntimeChange change, const TSearchParameters& parameters,
+                   IProductData& data) {
     const bool lowering = change == TRuntimeChange::rcLower;
     const std::int32_t previous = ups.RuntimeData.CustomRequested;
-    ups.RuntimeData.CustomRequested = lowering ? ups.RuntimeData.WithoutOneKB : parameters.RuntimeRequested.Value;
+    ups.RuntimeData.CustomRequested =
+        lowering ? ups.RuntimeData.WithoutOneKB : parameters.RuntimeRequested.Value;
     if (ResizeBatteries(ups, parameters, lowering, data)) {
         return true;
     }

@@ -17,7 +17,9 @@ namespace {
 THostDisplay HostDisplay(TDisplayCallback callback) {
     if (!callback)
         return {};
-    return [callback](std::int32_t showWelcome, std::int32_t showContainer) { callback(showWelcome, showContainer); };
+    return [callback](std::int32_t showWelcome, std::int32_t showContainer) {
+        callback(showWelcome, showContainer);
+    };
 }
 
 // The context the dialogs work with and the flow that leads them, for one initialised engine.

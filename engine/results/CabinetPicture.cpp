@@ -11,7 +11,8 @@ QImage CabinetPicture(IProductData& data, const TSearchParameters& parameters, c
     if (!IsValidId(id)) {
         return {};
     }
-    const char* field = parameters.InverterCabinetType.Value == 2 ? "SliceImageRack_ID" : "SliceImageTower_ID";
+    const char* field =
+        parameters.InverterCabinetType.Value == 2 ? "SliceImageRack_ID" : "SliceImageTower_ID";
     std::vector<std::uint8_t> bytes;
     if (!data.GetImageAsStream(table, field, id, true, bytes) || bytes.empty()) {
         return {};

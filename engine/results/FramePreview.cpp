@@ -1,7 +1,6 @@
 #include "FramePreview.h"
 
 #include "CabinetPicture.h"
-#include "wizards/WaitCursor.h"
 #include "base/Format.h"
 #include "core/MoneyTexts.h"
 #include "core/PreviewRules.h"
@@ -11,6 +10,7 @@
 #include "skin/MireltaComponents.h"
 #include "skin/Skin.h"
 #include "wizards/MessageBoxes.h"
+#include "wizards/WaitCursor.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -100,8 +100,9 @@ TFrmPreview::TFrmPreview(TEngineContext& context, QWidget* parent) : QFrame(pare
     auto* shpBackThumbnail = new QFrame(pnlThumbnail);
     shpBackThumbnail->setObjectName(QStringLiteral("shpBackThumbnail"));
     shpBackThumbnail->setGeometry(4, 4, 278, 152);
-    shpBackThumbnail->setStyleSheet(QStringLiteral("#shpBackThumbnail { background: white; border: 1px solid %1; }")
-                                        .arg(InterfaceMetrics().PictureBorderColour.name()));
+    shpBackThumbnail->setStyleSheet(
+        QStringLiteral("#shpBackThumbnail { background: white; border: 1px solid %1; }")
+            .arg(InterfaceMetrics().PictureBorderColour.name()));
     imgThumbnail_ = new QLabel(pnlThumbnail);
     imgThumbnail_->setObjectName(QStringLiteral("imgThumbnail"));
     imgThumbnail_->setGeometry(5, 5, 276, 150);
@@ -115,7 +116,8 @@ TFrmPreview::TFrmPreview(TEngineContext& context, QWidget* parent) : QFrame(pare
     sPanel1->setGeometry(5, 210, 286, 125);
     SetSkinSection(sPanel1, QStringLiteral("CHECKBOX"));
     int top = kBoxMargin;
-    auto captionAndValue = [&](QLabel*& caption, const char* captionName, QLabel*& value, const char* valueName) {
+    auto captionAndValue = [&](QLabel*& caption, const char* captionName, QLabel*& value,
+                               const char* valueName) {
         caption = AddLabel(sPanel1, captionName, kBoxMargin, top, true);
         value = AddLabel(sPanel1, valueName, kBoxMargin, top, false);
         top += kLineStep;
@@ -224,7 +226,8 @@ void TFrmPreview::Fill() {
     SetLabelText(lblStructure_, QString::fromStdString(preview.sStructure));
     SetLabelText(lblNominalPower_, QString::fromStdString(preview.sNominalPower));
     SetLabelText(lblRuntime_, QString::fromStdString(preview.sRuntime));
-    SetLabelText(lblUsagePercent_, QString::fromStdString(PreviewPercentText(preview.iUsagePercent, settings)));
+    SetLabelText(lblUsagePercent_,
+                 QString::fromStdString(PreviewPercentText(preview.iUsagePercent, settings)));
 
     const bool pricesVisible = PricesVisible(context_.Setup, context_.SearchParameters);
     for (QLabel* label : {lblTxtPrice_, lblPrice_, lblTxtPriceRuntimeLower_, lblPriceRuntimeLower_})
@@ -232,12 +235,14 @@ void TFrmPreview::Fill() {
     if (pricesVisible)
         SetLabelText(lblPrice_, QString::fromStdString(FormatMoney(context_.Setup, preview.cPrice)));
 
-    const std::string runtimeTitle = FormatText(
-        context_.Languages.GetTranslation(ups->BatteryCabinets.Structure == 1 ? "IDS_RESULTS_14" : "IDS_RESULTS_15"),
-        {"1"}, settings);
+    const std::string runtimeTitle =
+        FormatText(context_.Languages.GetTranslation(ups->BatteryCabinets.Structure == 1 ? "IDS_RESULTS_14"
+                                                                                         : "IDS_RESULTS_15"),
+                   {"1"}, settings);
     pnlRuntime_->SetTitle(QString::fromStdString(runtimeTitle));
 
-    btnReset_->setEnabled(ups->RuntimeData.CustomRequested != context_.SearchParameters.RuntimeRequested.Value);
+    btnReset_->setEnabled(ups->RuntimeData.CustomRequested !=
+                          context_.SearchParameters.RuntimeRequested.Value);
 
     if (!CanLowerRuntime(*ups)) {
         const QString notAvailable = Tr(context_, "IDS_COMMON_48");
@@ -245,11 +250,12 @@ void TFrmPreview::Fill() {
         SetLabelText(lblPriceRuntimeLower_, notAvailable);
         btnRuntimeLower_->setEnabled(false);
     } else {
-        SetLabelText(lblRuntimeLower_, QString::fromStdString(FormatDuration(ups->RuntimeData.WithoutOneKB, true,
-                                                                             context_.Languages, settings)));
+        SetLabelText(lblRuntimeLower_,
+                     QString::fromStdString(
+                         FormatDuration(ups->RuntimeData.WithoutOneKB, true, context_.Languages, settings)));
         if (pricesVisible)
-            SetLabelText(lblPriceRuntimeLower_,
-                         QString::fromStdString(FormatMoney(context_.Setup, PriceWithOneKitLess(*ups, result))));
+            SetLabelText(lblPriceRuntimeLower_, QString::fromStdString(FormatMoney(
+                                                    context_.Setup, PriceWithOneKitLess(*ups, result))));
         btnRuntimeLower_->setEnabled(true);
     }
 
@@ -305,7 +311,8 @@ void TFrmPreview::ChangeRuntime(bool lowering) {
 bool TFrmPreview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == imgThumbnail_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && imgThumbnail_->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            imgThumbnail_->rect().contains(mouse->position().toPoint())) {
             emit selected(upsIndex_);
             return true;
         }

@@ -1,8 +1,8 @@
 #include "ResultsFlow.h"
 
-#include "wizards/WaitCursor.h"
 #include "dlgPreviewResults.h"
 #include "skin/EngineForm.h"
+#include "wizards/WaitCursor.h"
 
 #include <algorithm>
 

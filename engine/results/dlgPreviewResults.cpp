@@ -1,12 +1,12 @@
 #include "dlgPreviewResults.h"
 
 #include "FramePreview.h"
-#include "wizards/WaitCursor.h"
 #include "base/Format.h"
 #include "core/PreviewRules.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
+#include "wizards/WaitCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,7 +31,9 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(kClientWidth, kClientHeight);
 
-    const auto tr = [&](const char* id) { return QString::fromStdString(context_.Languages.GetTranslation(id)); };
+    const auto tr = [&](const char* id) {
+        return QString::fromStdString(context_.Languages.GetTranslation(id));
+    };
     setWindowTitle(tr("IDS_RESULTS_01"));
 
     auto* pnlBackground = new QWidget(this);
@@ -77,13 +79,15 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
     QWidget* previous = nullptr;
     for (int i = 0; i < count; ++i) {
         for (const char* name : {"btnRuntimeLower", "btnReset", "btnSelect"}) {
-            QWidget* next = panels_[static_cast<std::size_t>(i)]->findChild<QPushButton*>(QLatin1String(name));
+            QWidget* next =
+                panels_[static_cast<std::size_t>(i)]->findChild<QPushButton*>(QLatin1String(name));
             if (previous)
                 setTabOrder(previous, next);
             previous = next;
         }
     }
-    for (QWidget* next : {static_cast<QWidget*>(btnChangeParams_), static_cast<QWidget*>(pnlCommands_->ButtonCancel())}) {
+    for (QWidget* next :
+         {static_cast<QWidget*>(btnChangeParams_), static_cast<QWidget*>(pnlCommands_->ButtonCancel())}) {
         if (previous)
             setTabOrder(previous, next);
         previous = next;
@@ -102,7 +106,8 @@ void TFrmPreviewResults::MyIdleHandler() {
     if (context_.Setup.DebugMode) {
         const std::string caption =
             FormatText("%s  (about %d mS)",
-                       {windowTitle().toStdString(), static_cast<long long>(context_.Selection.LastEvaluationMilliseconds())},
+                       {windowTitle().toStdString(),
+                        static_cast<long long>(context_.Selection.LastEvaluationMilliseconds())},
                        context_.Setup.FormatSettings);
         setWindowTitle(QString::fromStdString(caption).trimmed());
     }

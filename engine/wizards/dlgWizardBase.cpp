@@ -13,6 +13,7 @@
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -95,6 +96,20 @@ TFrmWizardBase::TFrmWizardBase(TEngineContext& context, QWidget* parent)
     NextCaption = Tr("IDS_COMMON_24");
     FinishCaption = Tr("IDS_COMMON_25");
     ShowPage(0);
+
+    // The wizard fills itself at the first idle moment after it was created, then lets the host show its
+    // container. It cannot wait for its own show event: while it is built the host hides the container,
+    // so an embedded wizard is not shown before the host hears from it.
+    QTimer::singleShot(0, this, [this] {
+        if (initialised_) {
+            return;
+        }
+        initialised_ = true;
+        InitializeWizard();
+        if (context_.Host.Display) {
+            context_.Host.Display(0, 1);
+        }
+    });
 }
 
 QString TFrmWizardBase::Tr(const char* id) const {
@@ -271,7 +286,11 @@ void TFrmWizardBase::BuildCommands() {
         auto* next = new QShortcut(key, this);
         next->setContext(Qt::WidgetWithChildrenShortcut);
         connect(next, &QShortcut::activated, this, [this] {
-            if (pnlCommands_->ButtonNext()->isEnabled()) {
+            // A command button with the focus answers Enter itself, as in a dialog.
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if (focused != nullptr && isAncestorOf(focused)) {
+                focused->click();
+            } else if (pnlCommands_->ButtonNext()->isEnabled()) {
                 pnlCommands_->ButtonNext()->click();
             }
         });
@@ -310,16 +329,6 @@ int TFrmWizardBase::CurrentPage() const {
 void TFrmWizardBase::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     bInOutCfgChanged = false;
-    if (!initialised_) {
-        initialised_ = true;
-        // The host shows its container once the wizard is filled, at the first idle moment.
-        QTimer::singleShot(0, this, [this] {
-            InitializeWizard();
-            if (context_.Host.Display) {
-                context_.Host.Display(0, 1);
-            }
-        });
-    }
 }
 
 void TFrmWizardBase::InitializeWizard() {

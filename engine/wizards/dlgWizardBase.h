@@ -52,7 +52,7 @@ public:
     TSearchParameters TempSearchParameters;
     TControlParameters ControlParameters;
 
-    // Initialises from the engine's search parameters, as the first idle moment after showing does. Safe
+    // Initialises from the engine's search parameters, as the first idle moment after creation does. Safe
     // to call again: it reloads every control.
     void InitializeWizard();
     // The page on show: 0 phases and voltage, 1 power and runtime.

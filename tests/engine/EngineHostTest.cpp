@@ -304,7 +304,9 @@ TEST_F(EngineHostTest, SelectorEntries) {
     using SelectorFn = int32_t (*)();
     const char* const names[] = {"UpsSelectorB_ArvenorStandalone", "UpsSelectorA_ArvenorStandalone",
                                  "UpsSelectorR_ArvenorStandalone", "UpsSelectorM_ArvenorStandalone"};
-    const auto embedded = [this] { return container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
+    const auto embedded = [this] {
+        return container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size();
+    };
     for (const bool withDevices : {true, false}) {
         SCOPED_TRACE(withDevices ? "with the devices database" : "without it");
         Installation local;

@@ -269,7 +269,9 @@ void TMainWindowTest::baseSelection() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget* welcome = Part(window, "pnlWelcome");
     QWidget* container = Part(window, "pnlContainer");
-    const auto dialog = [container](const char* name) { return Part(*container, name); };
+    const auto dialog = [container](const char* name) {
+        return Part(*container, name);
+    };
     const auto click = [](QWidget* parent, const char* name) {
         auto* button = parent->findChild<QPushButton*>(QString::fromLatin1(name));
         QVERIFY2(button && button->isVisible() && button->isEnabled(), name);
@@ -283,6 +285,8 @@ void TMainWindowTest::baseSelection() {
     QTRY_VERIFY(dialog("TFrmWizardBase") && container->isVisible() && !welcome->isVisible());
     QWidget* wizard = dialog("TFrmWizardBase");
     QCOMPARE(page(wizard), QStringLiteral("PageInOut"));
+    for (const char* phase : {"optInSinglePhase", "optOutSinglePhase"})
+        wizard->findChild<QRadioButton*>(QString::fromLatin1(phase))->setChecked(true);
     click(wizard, "ButtonNext");
     QCOMPARE(page(wizard), QStringLiteral("PagePowerRuntime"));
     wizard->findChild<QSpinBox*>(QStringLiteral("edtPowerValue"))->setValue(3);

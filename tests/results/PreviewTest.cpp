@@ -52,9 +52,9 @@ public:
             (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
         const std::string passwordText = kDefaultDatabasePassword;
         const std::u16string password(passwordText.begin(), passwordText.end());
-        const TEngineStartRecord record{&window,        &container,       &TSampleEngine::Display,
-                                        u"",            u"ENG",           folder.c_str(),
-                                        password.c_str(), debugMode ? u"DEBUG_ON" : u""};
+        const TEngineStartRecord record{
+            &window, &container,     &TSampleEngine::Display, u"",
+            u"ENG",  folder.c_str(), password.c_str(),        debugMode ? u"DEBUG_ON" : u""};
         const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
         Started = result == KVX_OK || result == KVX_NO_PRICE_LIST;
         if (Started)
@@ -77,7 +77,9 @@ public:
         static std::vector<std::pair<int, int>> calls;
         return calls;
     }
-    static void Display(std::int32_t welcome, std::int32_t container) { Calls().emplace_back(welcome, container); }
+    static void Display(std::int32_t welcome, std::int32_t container) {
+        Calls().emplace_back(welcome, container);
+    }
 
     QWidget window;
     QWidget container{&window};
@@ -160,7 +162,8 @@ void TPreviewTest::panelsSpreadEvenly() {
         if (i < count) {
             QCOMPARE(panel->x(), lefts[i]);
             QCOMPARE(panel->y(), 10);
-            QCOMPARE(Child<QLabel>(panel, "Header")->text().toStdString(), (*sample.engine.Results)[i].ModelName);
+            QCOMPARE(Child<QLabel>(panel, "Header")->text().toStdString(),
+                     (*sample.engine.Results)[i].ModelName);
         }
     }
 }
@@ -287,8 +290,12 @@ void TPreviewTest::flow() {
         auto* wizard = new TStandInWizard(c.Host.Container);
         return wizard;
     });
-    const auto wizard = [&flow] { return qobject_cast<TStandInWizard*>(flow.CurrentDialog()); };
-    const auto preview = [&flow] { return qobject_cast<TFrmPreviewResults*>(flow.CurrentDialog()); };
+    const auto wizard = [&flow] {
+        return qobject_cast<TStandInWizard*>(flow.CurrentDialog());
+    };
+    const auto preview = [&flow] {
+        return qobject_cast<TFrmPreviewResults*>(flow.CurrentDialog());
+    };
 
     sample.engine.Setup.NewConfiguration = true;
     QVERIFY(flow.Start());
@@ -304,8 +311,8 @@ void TPreviewTest::flow() {
     QCOMPARE(wizards, 2);
     QVERIFY(!sample.engine.Setup.NewConfiguration);
     // Cancelling that wizard goes back to the results, which the preview shows as the list holds them.
-    QVERIFY(ChangeRuntime((*sample.engine.Results)[0], TRuntimeChange::rcLower, sample.engine.SearchParameters,
-                          *sample.engine.Ups));
+    QVERIFY(ChangeRuntime((*sample.engine.Results)[0], TRuntimeChange::rcLower,
+                          sample.engine.SearchParameters, *sample.engine.Ups));
     wizard()->Finish(8);
     QVERIFY(preview());
     QVERIFY(Child<QPushButton>(preview()->Panel(0), "btnReset")->isEnabled());
@@ -334,7 +341,8 @@ void TPreviewTest::flowDeletesOpenDialogs() {
     QPointer<QWidget> open;
     QPointer<QWidget> closing;
     {
-        TResultsFlow flow(*sample.context, [](TEngineContext& c) -> QWidget* { return new TStandInWizard(c.Host.Container); });
+        TResultsFlow flow(*sample.context,
+                          [](TEngineContext& c) -> QWidget* { return new TStandInWizard(c.Host.Container); });
         QVERIFY(flow.Start());
         closing = flow.CurrentDialog();
         static_cast<TStandInWizard*>(flow.CurrentDialog())->Finish(0);

@@ -29,12 +29,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The one QApplication of the process. It is never destroyed: at exit Qt's own statics may already be
+// gone, and a shown window leaves input devices behind that the application's destructor would reach.
 QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "korvexa-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 struct TShownBox {

@@ -34,8 +34,8 @@ std::unique_ptr<QWidget> Preview(const kvxshots::TContext& shot) {
         (QDir(shot.SettingsFolder).absolutePath() + QStringLiteral("/Catalogues/380/")).toStdU16String();
     const std::string passwordText = kDefaultDatabasePassword;
     const std::u16string password(passwordText.begin(), passwordText.end());
-    const TEngineStartRecord record{&searched->Window, &searched->Window, nullptr,         u"",
-                                    u"ENG",            catalogue.c_str(), password.c_str(), u""};
+    const TEngineStartRecord record{&searched->Window, &searched->Window, nullptr, u"", u"ENG",
+                                    catalogue.c_str(), password.c_str(),  u""};
     const std::int32_t started = searched->Engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
     if (started != KVX_OK && started != KVX_NO_PRICE_LIST) {
         std::fprintf(stderr, "kvxscreenshots: the engine did not start (%d)\n", started);
@@ -61,6 +61,7 @@ std::unique_ptr<QWidget> Preview(const kvxshots::TContext& shot) {
     return preview;
 }
 
-KVX_SCREENSHOT("engine-preview", "The result preview with three configurations of a base search", Preview, {});
+KVX_SCREENSHOT("engine-preview", "The result preview with three configurations of a base search", Preview,
+               {});
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
 #include "interface/Engine.h"
+#include "platform/Folders.h"
 #include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardBase.h"
 #include "wizards/dlgWizardBaseExtraParams.h"
@@ -40,7 +41,7 @@ public:
         const std::string program = QDir(shot.ProgramFolder).absolutePath().toStdString() + "/";
         const std::string catalogue =
             QDir(shot.SettingsFolder).absolutePath().toStdString() + "/Catalogues/380/";
-        engine_ = std::make_unique<TEngine>(program + "libEngine.so", program);
+        engine_ = std::make_unique<TEngine>(program + EngineLibraryFileName(), program);
         const std::int32_t started =
             engine_->InitializeHeadless("ENG", catalogue, kDefaultDatabasePassword, false);
         Ready = started == KVX_OK || started == KVX_NO_PRICE_LIST;
