@@ -1,5 +1,6 @@
 // The result preview and the flow of the engine's dialogs, on searches of the sample installation.
 
+#include "SampleEngine.h"
 #include "base/BuildConstants.h"
 #include "core/CandidateSearch.h"
 #include "core/PreviewRules.h"
@@ -23,75 +24,9 @@
 #include <vector>
 
 using namespace kvx;
-namespace fs = std::filesystem;
+using namespace kvx::testing;
 
 namespace {
-
-// Answers every box with `Answer` and keeps what it was asked.
-class TRecordingBoxes : public TMessageBoxPresenter {
-public:
-    TRecordingBoxes() { previous_ = SetMessageBoxPresenter(this); }
-    ~TRecordingBoxes() override { SetMessageBoxPresenter(previous_); }
-    bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
-        Shown.emplace_back(kind, text);
-        return Answer;
-    }
-    std::vector<std::pair<TMessageBoxKind, QString>> Shown;
-    bool Answer = false;
-
-private:
-    TMessageBoxPresenter* previous_;
-};
-
-// The engine on the sample installation after a base search for `kva` kVA single-phase with `minutes`
-// of runtime, and the context its dialogs get.
-class TSampleEngine {
-public:
-    explicit TSampleEngine(bool debugMode = false) {
-        const std::u16string folder =
-            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
-        const std::string passwordText = kDefaultDatabasePassword;
-        const std::u16string password(passwordText.begin(), passwordText.end());
-        const TEngineStartRecord record{
-            &window, &container,     &TSampleEngine::Display, u"",
-            u"ENG",  folder.c_str(), password.c_str(),        debugMode ? u"DEBUG_ON" : u""};
-        const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
-        Started = result == KVX_OK || result == KVX_NO_PRICE_LIST;
-        if (Started)
-            context = std::make_unique<TEngineContext>(EngineContext(engine));
-        Calls().clear();
-    }
-
-    bool Search(float kva, int minutes) {
-        InitSearchParameters(engine.SearchParameters, *engine.Ups);
-        TSearchParameters& p = engine.SearchParameters;
-        p.InputCfg.Value = 1;
-        p.OutputCfg.Value = 1;
-        p.PowerRequested = {kva, 2, true};
-        p.RuntimeRequested.Value = minutes;
-        engine.Setup.ShowWizard = true;
-        return engine.Selection->SearchConfigurations();
-    }
-
-    static std::vector<std::pair<int, int>>& Calls() {
-        static std::vector<std::pair<int, int>> calls;
-        return calls;
-    }
-    static void Display(std::int32_t welcome, std::int32_t container) {
-        Calls().emplace_back(welcome, container);
-    }
-
-    QWidget window;
-    QWidget container{&window};
-    TEngine engine{KVX_ENGINE_LIBRARY};
-    std::unique_ptr<TEngineContext> context;
-    bool Started = false;
-};
-
-template <class T>
-T* Child(const QWidget* parent, const char* name) {
-    return parent->findChild<T*>(QLatin1String(name));
-}
 
 // A search wizard as the flow sees one: it ends with an exit value and deletes itself.
 class TStandInWizard : public QWidget {
