@@ -25,6 +25,12 @@ const QStyle* StyleOf(const QStyleOptionViewItem& option) {
     return option.widget ? option.widget->style() : QApplication::style();
 }
 
+// Grids whose first columns hold no text (a check column) give the first-column look to another one.
+bool IsFirstColumn(const QModelIndex& index) {
+    const QVariant first = index.data(grFirstColumn);
+    return first.isValid() ? first.toBool() : index.column() == 0;
+}
+
 bool IsRadio(const QModelIndex& index) {
     return index.data(grCheckKind).toInt() == static_cast<int>(TCheckKind::ckRadio);
 }
@@ -136,7 +142,7 @@ void TSkinnedItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         content.setLeft(icon.right() + 1 + kCellPadding);
     }
     if (opt.features & QStyleOptionViewItem::HasDisplay) {
-        const TCellFont cell = CellFont(opt.font, row, index.column() == 0, index.data(grItemType).toInt());
+        const TCellFont cell = CellFont(opt.font, row, IsFirstColumn(index), index.data(grItemType).toInt());
         painter->setFont(cell.Font);
         painter->setPen(selected ? HighlightFontColour() : cell.Colour);
         const QString text = QFontMetrics(cell.Font).elidedText(opt.text, opt.textElideMode, content.width());
@@ -155,7 +161,7 @@ QSize TSkinnedItemDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
         width += opt.decorationSize.width() + kCellPadding;
     if (opt.features & QStyleOptionViewItem::HasDisplay) {
         const TCellFont cell =
-            CellFont(opt.font, index.row(), index.column() == 0, index.data(grItemType).toInt());
+            CellFont(opt.font, index.row(), IsFirstColumn(index), index.data(grItemType).toInt());
         width += QFontMetrics(cell.Font).horizontalAdvance(opt.text);
     }
     return {width, InterfaceMetrics().GridRowHeight};

@@ -20,6 +20,7 @@ enum TGridRole : int {
     grGroupRow,                         // bool: a group row (silver bottom line)
     grHeaderLook,                       // int: a THeaderKind; the cell is painted as a header of it
     grCheckKind,                        // int: a TCheckKind; how a checkable cell shows its state
+    grFirstColumn,                      // bool: the text takes the first column's look (default: column 0)
 };
 
 enum class TCheckKind { ckBox, ckRadio };

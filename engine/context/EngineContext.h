@@ -31,6 +31,8 @@ struct TEngineContext {
     bool AllowCustomBatteries = true;
     // One family's row of the families table; false when there is none (the wizards' extra parameters).
     std::function<bool(std::int32_t familyId, TFamilyDatabase& data)> GetFamiliesRecord;
+    // The country catalogue shows the components list divided by category, with subtotals.
+    bool DivideItemsListByCategory = false;
 };
 
 } // namespace kvx

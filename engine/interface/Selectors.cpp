@@ -61,7 +61,8 @@ TEngineContext EngineContext(TEngine& engine) {
         engine.Ups->AllowCustomBatteries(),
         [&ups = *engine.Ups](std::int32_t familyId, TFamilyDatabase& data) {
             return ups.GetFamiliesRecord(familyId, data);
-        }};
+        },
+        engine.Ups->DivideItemsListByCategory()};
 }
 
 std::int32_t StartSelector(TEngine& engine, TConfigurationType type) {

@@ -1,5 +1,7 @@
 #include "ResultsFlow.h"
 
+#include "dlgAllResults.h"
+#include "dlgCustomizeResult.h"
 #include "dlgPreviewResults.h"
 #include "skin/EngineForm.h"
 #include "wizards/WaitCursor.h"
@@ -51,11 +53,38 @@ bool TResultsFlow::ShowWizard() {
 }
 
 void TResultsFlow::ShowResults() {
-    // Debug mode will show the results browser here once it exists; until then both modes preview.
+    if (context_.Setup.DebugMode)
+        ShowBrowser();
+    else
+        ShowPreview();
+}
+
+void TResultsFlow::ShowPreview() {
     TEngineWaitCursor wait;
     TFrmPreviewResults* preview = nullptr;
     CreateEngineForm(preview, context_.Host, true, false, context_, nullptr);
-    Track(preview, SLOT(ResultsClosed(int)));
+    Track(preview, SLOT(PreviewClosed(int)));
+}
+
+void TResultsFlow::ShowBrowser() {
+    TEngineWaitCursor wait;
+    TFrmAllResults* browser = nullptr;
+    CreateEngineForm(browser, context_.Host, true, false, context_, nullptr);
+    Track(browser, SLOT(BrowserClosed(int)));
+}
+
+void TResultsFlow::ShowCustomize(TUps* ups, const TSearchParameters& parameters) {
+    if (!ups) {
+        Leave();
+        return;
+    }
+    TEngineWaitCursor wait;
+    TFrmCustomizeResult* customize = nullptr;
+    CreateEngineForm(customize, context_.Host, false, false, context_, nullptr);
+    customize->SetUpsToCustomize(ups);
+    customize->SetSearchParameters(parameters);
+    customize->show();
+    Track(customize, SLOT(CustomizeClosed(int)));
 }
 
 void TResultsFlow::Leave() {
@@ -84,12 +113,28 @@ void TResultsFlow::WizardClosed(int exitValue) {
     }
 }
 
-void TResultsFlow::ResultsClosed(int exitValue) {
+void TResultsFlow::PreviewClosed(int exitValue) {
+    const auto* preview = qobject_cast<TFrmPreviewResults*>(sender());
+    ResultsLeft(exitValue, preview ? preview->UpsSelected() : nullptr,
+                preview ? preview->SearchParamsUsed() : context_.SearchParameters);
+}
+
+void TResultsFlow::BrowserClosed(int exitValue) {
+    const auto* browser = qobject_cast<TFrmAllResults*>(sender());
+    TUps* selected = nullptr;
+    if (browser && browser->SelectedIndex() >= 0 &&
+        static_cast<std::size_t>(browser->SelectedIndex()) < context_.Results.size())
+        selected = &context_.Results[static_cast<std::size_t>(browser->SelectedIndex())];
+    // The browser hands the customisation a copy of the parameters as they are now.
+    const TSearchParameters parameters = context_.SearchParameters;
+    ResultsLeft(exitValue, selected, parameters);
+}
+
+void TResultsFlow::ResultsLeft(int exitValue, TUps* selected, const TSearchParameters& parameters) {
     current_ = nullptr;
     switch (exitValue) {
     case TFrmPreviewResults::evCustomize:
-        // The customisation dialog is not there yet: the results come back, rebuilt from the list.
-        ShowResults();
+        ShowCustomize(selected, parameters);
         break;
     case TFrmPreviewResults::evChangeParameters:
         if (!ShowWizard())
@@ -99,6 +144,27 @@ void TResultsFlow::ResultsClosed(int exitValue) {
         Leave();
         break;
     }
+}
+
+void TResultsFlow::CustomizeClosed(int exitValue) {
+    current_ = nullptr;
+    const TConfigurationType type = context_.Setup.ConfigurationType;
+    if (context_.Setup.DebugMode && type == ctBase) {
+        ShowBrowser();
+        return;
+    }
+    if (type == ctRuntime) {
+        if (exitValue == TFrmCustomizeResult::evOk) {
+            context_.Setup.NewConfiguration = false;
+            if (!ShowWizard())
+                Leave();
+        } else {
+            Leave();
+        }
+        return;
+    }
+    // The preview is built anew from the results list, so what was customised shows.
+    ShowPreview();
 }
 
 } // namespace kvx

@@ -36,11 +36,18 @@ public:
 
 private slots:
     void WizardClosed(int exitValue);
-    void ResultsClosed(int exitValue);
+    void PreviewClosed(int exitValue);
+    void BrowserClosed(int exitValue);
+    void CustomizeClosed(int exitValue);
 
 private:
     bool ShowWizard();
+    // The results as the engine's mode shows them: every candidate in debug mode, the best ones otherwise.
     void ShowResults();
+    void ShowPreview();
+    void ShowBrowser();
+    void ShowCustomize(TUps* ups, const TSearchParameters& parameters);
+    void ResultsLeft(int exitValue, TUps* selected, const TSearchParameters& parameters);
     void Leave();
     bool Track(QWidget* dialog, const char* slot);
 

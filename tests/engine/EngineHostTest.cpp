@@ -4,6 +4,7 @@
 #include "db/Kv4Builder.h"
 #include "interface/Engine.h"
 #include "korvexa/EngineApi.h"
+#include "platform/Folders.h"
 
 #include "TestApplication.h"
 
@@ -283,7 +284,9 @@ TEST_F(EngineHostTest, TakesOverTheStartData) {
     EXPECT_EQ(engine.Setup.CatalogueCode, "826");
     EXPECT_EQ(engine.Setup.ProductName, "Korvexa");
     EXPECT_TRUE(engine.Setup.Database.Devices.IsValid);
-    EXPECT_FALSE(engine.Setup.LastConfigSavePath.empty());
+    // Saving starts in the user's documents and pictures folders.
+    EXPECT_EQ(engine.Setup.LastConfigSavePath, DocumentsFolder());
+    EXPECT_EQ(engine.Setup.LastPictureSavePath, PicturesFolder());
     EXPECT_EQ(engine.Setup.Database.Ups.sName, install.program().string() + "/Data/Data.kv4");
     engine.StopEngine();
     EXPECT_EQ(engine.Setup.DllStatus, dsUninitialized);

@@ -7,14 +7,18 @@
 #include "Countries.h"
 #include "dlgMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -299,6 +303,35 @@ void TMainWindowTest::baseSelection() {
     QTRY_VERIFY(preview->isVisible() && container->isVisible() && !welcome->isVisible());
     for (const char* panel : {"frmPanelSolution_1", "frmPanelSolution_2", "frmPanelSolution_3"})
         QVERIFY2(Part(*preview, panel)->isVisible(), panel);
+
+    // Customise the second configuration: one more service, OK, and the new preview shows its new price.
+    const auto price = [&dialog] {
+        QWidget* panel = Part(*dialog("TFrmPreviewResults"), "frmPanelSolution_2");
+        return panel->findChild<QLabel*>(QStringLiteral("lblPrice"))->text();
+    };
+    const QString priceBefore = price();
+    click(Part(*preview, "frmPanelSolution_2"), "btnSelect");
+    QTRY_VERIFY(dialog("TFrmCustomizeResult") && !dialog("TFrmPreviewResults"));
+    QWidget* customize = dialog("TFrmCustomizeResult");
+    QTRY_VERIFY(customize->findChild<QPushButton*>(QStringLiteral("btnServices"))->isEnabled());
+    bool serviceChosen = false;
+    // The services dialog is modal: it is worked once it is up.
+    QTimer::singleShot(0, [&serviceChosen] {
+        QWidget* services = QApplication::activeModalWidget();
+        if (!services || services->objectName() != QStringLiteral("TFrmAccessories"))
+            return;
+        QAbstractItemModel* rows =
+            services->findChild<QAbstractItemView*>(QStringLiteral("VstItems"))->model();
+        serviceChosen = rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        services->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->click();
+    });
+    click(customize, "btnServices");
+    QVERIFY(serviceChosen);
+    click(customize, "ButtonOk");
+    QTRY_VERIFY(dialog("TFrmPreviewResults") && !dialog("TFrmCustomizeResult"));
+    preview = dialog("TFrmPreviewResults");
+    QTRY_VERIFY(preview->isVisible());
+    QVERIFY2(price() != priceBefore, qPrintable(price()));
 
     // Back to the wizard's second page with the values kept.
     click(preview, "btnChangeParams");

@@ -8,7 +8,10 @@
 #include "interface/Selectors.h"
 #include "results/FramePreview.h"
 #include "results/ResultsFlow.h"
+#include "results/dlgAllResults.h"
+#include "results/dlgCustomizeResult.h"
 #include "results/dlgPreviewResults.h"
+#include "skin/FrameBar.h"
 #include "wizards/MessageBoxes.h"
 
 #include <QApplication>
@@ -70,6 +73,8 @@ private slots:
     void hiddenPricesHideBothPriceLines();
     void debugCaptionAndDisplay();
     void flow();
+    void flowAroundCustomisation_data();
+    void flowAroundCustomisation();
     void flowDeletesOpenDialogs();
 };
 
@@ -253,11 +258,15 @@ void TPreviewTest::flow() {
     QVERIFY(Child<QPushButton>(preview()->Panel(0), "btnReset")->isEnabled());
     QVERIFY(!Child<QPushButton>(preview()->Panel(1), "btnReset")->isEnabled());
 
-    // Select shows the preview again until customisation exists.
+    // Select (Enter on a panel's button) opens that configuration for customisation; Cancel comes back to a
+    // new preview.
     TSampleEngine::Calls().clear();
     QPointer<QWidget> first(preview());
-    // Enter on a panel's button selects that configuration.
     QTest::keyClick(Child<QPushButton>(preview()->Panel(1), "btnSelect"), Qt::Key_Return);
+    auto* customize = qobject_cast<TFrmCustomizeResult*>(flow.CurrentDialog());
+    QVERIFY(customize);
+    QCOMPARE(customize->UpsToCustomize(), &(*sample.engine.Results)[1]);
+    QTest::mouseClick(Child<QPushButton>(customize, "ButtonCancel"), Qt::LeftButton);
     QVERIFY(preview());
     QVERIFY(preview() != first.data());
 
@@ -267,6 +276,71 @@ void TPreviewTest::flow() {
     QCOMPARE(TSampleEngine::Calls().back(), (std::pair<int, int>{1, 0}));
     QTRY_VERIFY(first.isNull());
     QVERIFY(sample.container.findChildren<TFrmPreviewResults*>().isEmpty());
+}
+
+void TPreviewTest::flowAroundCustomisation_data() {
+    QTest::addColumn<bool>("debugMode");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("next"); // the dialog after the customisation; empty: the host's welcome view
+    QTest::newRow("base, OK: preview") << false << int(ctBase) << true << "TFrmPreviewResults";
+    QTest::newRow("base, Cancel: preview") << false << int(ctBase) << false << "TFrmPreviewResults";
+    QTest::newRow("debug base, OK: browser") << true << int(ctBase) << true << "TFrmAllResults";
+    QTest::newRow("debug base, Cancel: browser") << true << int(ctBase) << false << "TFrmAllResults";
+    QTest::newRow("runtime, OK: wizard") << false << int(ctRuntime) << true << "TStandInWizard";
+    QTest::newRow("runtime, Cancel: welcome") << false << int(ctRuntime) << false << "";
+    QTest::newRow("debug runtime, OK: wizard") << true << int(ctRuntime) << true << "TStandInWizard";
+}
+
+void TPreviewTest::flowAroundCustomisation() {
+    QFETCH(bool, debugMode);
+    QFETCH(int, type);
+    QFETCH(bool, ok);
+    QFETCH(QString, next);
+    TSampleEngine sample(debugMode);
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    TEngineContext& context = *sample.context;
+    TResultsFlow flow(context,
+                      [](TEngineContext& c) -> QWidget* { return new TStandInWizard(c.Host.Container); });
+    QVERIFY(flow.Start());
+    qobject_cast<TStandInWizard*>(flow.CurrentDialog())->Finish(0);
+
+    // The search ends in the browser in debug mode and in the preview otherwise; both select the second
+    // configuration.
+    std::vector<TUps>& results = *sample.engine.Results;
+    QVERIFY(results.size() > 1);
+    if (debugMode) {
+        auto* browser = qobject_cast<TFrmAllResults*>(flow.CurrentDialog());
+        QVERIFY(browser);
+        browser->FrameBar()->SetOpen(1, true);
+        QTest::mouseClick(Child<QPushButton>(browser->FrameBar()->Frame(1), "btnSelect"), Qt::LeftButton);
+    } else {
+        auto* preview = qobject_cast<TFrmPreviewResults*>(flow.CurrentDialog());
+        QVERIFY(preview);
+        QTest::mouseClick(Child<QPushButton>(preview->Panel(1), "btnSelect"), Qt::LeftButton);
+    }
+    auto* customize = qobject_cast<TFrmCustomizeResult*>(flow.CurrentDialog());
+    QVERIFY(customize);
+    QCOMPARE(customize->UpsToCustomize(), &results[1]);
+    QTRY_VERIFY(!customize->ComponentRows().empty());
+
+    // The configuration type only matters from here on: it decides where the customisation leads.
+    sample.engine.Setup.ConfigurationType = static_cast<TConfigurationType>(type);
+    sample.engine.Setup.NewConfiguration = true;
+    TSampleEngine::Calls().clear();
+    QTest::mouseClick(Child<QPushButton>(customize, ok ? "ButtonOk" : "ButtonCancel"), Qt::LeftButton);
+    QWidget* shown = flow.CurrentDialog();
+    if (next.isEmpty()) {
+        QVERIFY(!shown);
+        QCOMPARE(TSampleEngine::Calls().back(), (std::pair<int, int>{1, 0}));
+        return;
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), next);
+    QCOMPARE(shown->parentWidget(), &sample.container);
+    // Only the runtime selector's OK goes on with the same configuration.
+    QCOMPARE(sample.engine.Setup.NewConfiguration, !(type == ctRuntime && ok));
 }
 
 void TPreviewTest::flowDeletesOpenDialogs() {

@@ -160,6 +160,27 @@ TEST_F(TableDrawingTest, CellFonts) {
     EXPECT_EQ(painter.pen().color(), InterfaceMetrics().OtherColumnsColour);
 }
 
+TEST_F(TableDrawingTest, AnotherColumnCanTakeTheFirstColumnsLook) {
+    // A check column without text leaves the first-column look to the column after it.
+    QStandardItemModel model(1, 3);
+    for (int column = 0; column < 3; ++column)
+        model.setItem(0, column, new QStandardItem(QStringLiteral("WWWW mmmm")));
+    model.item(0, 0)->setData(false, grFirstColumn);
+    model.item(0, 1)->setData(true, grFirstColumn);
+    TSkinnedItemDelegate delegate;
+    QStyleOptionViewItem option;
+    option.font = QFont(QStringLiteral("Arial"), 9);
+    const auto width = [&](int column) {
+        return delegate.sizeHint(option, model.index(0, column)).width();
+    };
+    const QFont bold(QStringLiteral("Arial"), 9, QFont::Bold);
+    const QFont normal(QStringLiteral("Arial"), 9);
+    EXPECT_EQ(width(1), 10 + QFontMetrics(bold).horizontalAdvance(QStringLiteral("WWWW mmmm")));
+    EXPECT_EQ(width(0), 10 + QFontMetrics(normal).horizontalAdvance(QStringLiteral("WWWW mmmm")));
+    EXPECT_EQ(width(2), width(0)) << "without the role only column 0 takes the look";
+    EXPECT_GT(width(1), width(0));
+}
+
 QStandardItemModel* Rows(int count, QObject* parent) {
     auto* model = new QStandardItemModel(count, 3, parent);
     for (int row = 0; row < count; ++row)

@@ -1,0 +1,195 @@
+#include "dlgAllResults.h"
+
+#include "base/Format.h"
+#include "core/BillOfMaterials.h"
+#include "skin/FrameBar.h"
+#include "skin/InterfaceMetrics.h"
+#include "skin/MireltaComponents.h"
+#include "skin/PanelLayout.h"
+#include "skin/Skin.h"
+#include "uFrameSummary.h"
+#include "wizards/WaitCursor.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <string>
+
+namespace kvx {
+
+namespace {
+
+constexpr int kDataMargin = 10;
+constexpr int kCommandsGap = 10;
+constexpr int kDataTitleHeight = 25;
+constexpr int kBarMargin = 3;
+constexpr int kOkWidth = 250;
+constexpr int kOkGap = 5;
+
+QFont FormFont(int pixelSize, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    setObjectName(QStringLiteral("TFrmAllResults"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(kClientWidth, kClientHeight);
+    setFont(FormFont(12, false));
+
+    exitValue_ = evCancel;
+    std::optional<TEngineWaitCursor> wait(std::in_place);
+    const auto tr = [&](const char* id) {
+        return QString::fromStdString(context_.Languages.GetTranslation(id));
+    };
+
+    const int commandsHeight = InterfaceMetrics().CommandPanelHeight;
+    const int backgroundHeight = kClientHeight - commandsHeight - kCommandsGap;
+    auto* pnlBackground = new QWidget(this);
+    pnlBackground->setObjectName(QStringLiteral("pnlBackground"));
+    pnlBackground->setGeometry(0, 0, kClientWidth, backgroundHeight);
+    SetBackgroundStyle(pnlBackground);
+
+    pnlData_ = new TSectionPanelEx(pnlBackground);
+    pnlData_->setObjectName(QStringLiteral("pnlData"));
+    pnlData_->setGeometry(kDataMargin, kDataMargin, kClientWidth - 2 * kDataMargin,
+                          backgroundHeight - 2 * kDataMargin);
+    pnlData_->Header()->setFixedHeight(kDataTitleHeight);
+    pnlData_->Header()->setFont(FormFont(13, true));
+    pnlData_->ContentLayout()->setContentsMargins(kBarMargin, kBarMargin, kBarMargin, kBarMargin);
+
+    frameBar_ = new TFrameBar(pnlData_);
+    frameBar_->setObjectName(QStringLiteral("FrameBar"));
+    SetSkinSection(frameBar_, QStringLiteral("BAR"));
+    pnlData_->ContentLayout()->addWidget(frameBar_);
+
+    pnlCommands_ = new TCommandPanelEx(this);
+    pnlCommands_->setObjectName(QStringLiteral("pnlCommands"));
+    LayoutCommandPanel(pnlCommands_, false);
+    pnlCommands_->setGeometry(0, kClientHeight - commandsHeight, kClientWidth, commandsHeight);
+    QPushButton* ok = pnlCommands_->ButtonOk();
+    QPushButton* cancel = pnlCommands_->ButtonCancel();
+    ok->setGeometry(cancel->x() - kOkGap - kOkWidth, ok->y(), kOkWidth, ok->height());
+    chkShowOnlyOpened_ = new QCheckBox(pnlCommands_);
+    chkShowOnlyOpened_->setObjectName(QStringLiteral("chkShowOnlyOpened"));
+    chkShowOnlyOpened_->move(10, 12);
+
+    mainWindow_ = context_.Host.Container ? context_.Host.Container->window() : nullptr;
+    if (mainWindow_)
+        oldMainFormCaption_ = mainWindow_->windowTitle();
+    const std::string count = std::to_string(context_.Results.size());
+    pnlData_->SetTitle(QString::fromStdString(FormatText(context_.Languages.GetTranslation("IDS_RESULTS_54"),
+                                                         {count}, context_.Setup.FormatSettings)));
+    chkShowOnlyOpened_->setText(tr("IDS_RESULTS_55"));
+    chkShowOnlyOpened_->adjustSize();
+    ok->setText(tr("IDS_RESULTS_42"));
+    cancel->setText(tr("IDS_COMMON_21"));
+
+    frameBar_->Clear();
+    const TResultContext result{context_.Data, context_.Prices, context_.Setup, context_.SearchParameters,
+                                context_.Languages};
+    for (std::size_t i = 0; i < context_.Results.size(); ++i) {
+        bool isStandard = true;
+        std::string title;
+        GetConfigurationTitle(context_.Results[i], isStandard, title, result);
+        QString caption = QString::fromStdString(title);
+        if (!isStandard)
+            caption += QStringLiteral("  [custom]");
+        frameBar_->AddItem(caption, QStringLiteral("COLHEADER"),
+                           [this](int index) { return FrameBarItemsCreateFrame(index); });
+    }
+    wait.reset();
+
+    connect(chkShowOnlyOpened_, &QCheckBox::clicked, this, &TFrmAllResults::chkShowOnlyOpenedClick);
+    connect(ok, &QPushButton::clicked, this, &TFrmAllResults::btnOkClick);
+    connect(cancel, &QPushButton::clicked, this, &TFrmAllResults::btnCancelClick);
+    ok->setAutoDefault(true);
+    cancel->setAutoDefault(true);
+
+    // Tab runs over the titles (and into the open frames), then over the command bar.
+    QWidget* previous = frameBar_->Count() > 0 ? frameBar_->Title(frameBar_->Count() - 1) : nullptr;
+    for (QWidget* next : {static_cast<QWidget*>(chkShowOnlyOpened_), static_cast<QWidget*>(ok),
+                          static_cast<QWidget*>(cancel)}) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &TFrmAllResults::btnCancelClick);
+    setFocusProxy(frameBar_->Count() > 0 ? static_cast<QWidget*>(frameBar_->Title(0))
+                                         : static_cast<QWidget*>(ok));
+
+    // The first idle moment comes once the dialog is on screen.
+    QTimer::singleShot(0, this, &TFrmAllResults::MyIdleHandler);
+}
+
+void TFrmAllResults::MyIdleHandler() {
+    if (context_.Host.Display)
+        context_.Host.Display(0, 1);
+    if (focusProxy())
+        focusProxy()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TFrmAllResults::FrameBarItemsCreateFrame(int index) {
+    if (index < 0 || index >= static_cast<int>(context_.Results.size()))
+        return nullptr;
+    TEngineWaitCursor wait;
+    auto* frame = new TFrameSummary(context_);
+    frame->setObjectName(QStringLiteral("frmSummary_%1").arg(index));
+    connect(frame, &TFrameSummary::selected, this, &TFrmAllResults::SelectConfiguration);
+    frame->Fill(index);
+    // The select buttons all read the same; the title tells them apart.
+    frame->SelectButton()->setAccessibleDescription(frameBar_->Title(index)->text());
+    return frame;
+}
+
+void TFrmAllResults::SelectConfiguration(int upsIndex) {
+    exitValue_ = evSelect;
+    selectedIndex_ = upsIndex;
+    close();
+}
+
+void TFrmAllResults::chkShowOnlyOpenedClick() {
+    frameBar_->SuspendArranging();
+    const bool onlyOpened = chkShowOnlyOpened_->isChecked();
+    for (int i = 0; i < frameBar_->Count(); ++i) {
+        if (onlyOpened && frameBar_->IsTitleVisible(i))
+            frameBar_->SetTitleVisible(i, frameBar_->IsOpen(i));
+        else if (!onlyOpened && !frameBar_->IsTitleVisible(i))
+            frameBar_->SetTitleVisible(i, true);
+    }
+    frameBar_->ResumeArranging();
+    frameBar_->ArrangeTitles();
+}
+
+void TFrmAllResults::btnOkClick() {
+    context_.Setup.NewConfiguration = false;
+    exitValue_ = evChangeParameters;
+    close();
+}
+
+void TFrmAllResults::btnCancelClick() {
+    exitValue_ = evCancel;
+    close();
+}
+
+void TFrmAllResults::closeEvent(QCloseEvent* event) {
+    if (mainWindow_)
+        mainWindow_->setWindowTitle(oldMainFormCaption_);
+    QWidget::closeEvent(event);
+    emit closed(exitValue_);
+}
+
+} // namespace kvx

@@ -1,0 +1,64 @@
+#pragma once
+// The results browser: every configuration a debug-mode search kept, one collapsible title each. From
+// here the user opens one configuration for customisation, goes back to the search wizard, or leaves.
+
+#include "context/EngineContext.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+
+namespace kvx {
+
+class TCommandPanelEx;
+class TFrameBar;
+class TSectionPanelEx;
+
+class TFrmAllResults : public QWidget {
+    Q_OBJECT
+
+public:
+    enum : int { evCancel = 8, evChangeParameters = -1, evSelect = -2 };
+
+    static constexpr int kClientWidth = 690;
+    static constexpr int kClientHeight = 563;
+
+    explicit TFrmAllResults(TEngineContext& context, QWidget* parent = nullptr);
+
+    int ExitValue() const { return exitValue_; }
+    // The index in the results list of the configuration chosen; meaningful after evSelect.
+    int SelectedIndex() const { return selectedIndex_; }
+
+    TFrameBar* FrameBar() const { return frameBar_; }
+
+signals:
+    // Sent as the dialog closes; it is deleted afterwards.
+    void closed(int exitValue);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* FrameBarItemsCreateFrame(int index);
+    void SelectConfiguration(int upsIndex);
+    void chkShowOnlyOpenedClick();
+    void btnOkClick();
+    void btnCancelClick();
+    void MyIdleHandler();
+
+    TEngineContext& context_;
+    int exitValue_ = evCancel;
+    int selectedIndex_ = -1;
+    // The window the browser is shown in and its caption when the browser came; put back on close.
+    QPointer<QWidget> mainWindow_;
+    QString oldMainFormCaption_;
+
+    TSectionPanelEx* pnlData_;
+    TFrameBar* frameBar_;
+    TCommandPanelEx* pnlCommands_;
+    QCheckBox* chkShowOnlyOpened_;
+};
+
+} // namespace kvx

@@ -1,0 +1,685 @@
+#include "dlgCustomizeResult.h"
+
+#include "CustomizeGrids.h"
+#include "ResultImages.h"
+#include "base/ItemIds.h"
+#include "core/Batteries.h"
+#include "core/BillOfMaterials.h"
+#include "core/MoneyTexts.h"
+#include "core/TechnicalData.h"
+#include "dlgAccessories.h"
+#include "dlgBatteryChargers.h"
+#include "dlgZoom.h"
+#include "skin/InterfaceMetrics.h"
+#include "skin/MireltaComponents.h"
+#include "skin/PanelLayout.h"
+#include "skin/Skin.h"
+#include "skin/SkinnedGrid.h"
+#include "skin/TableDrawing.h"
+#include "wizards/MessageBoxes.h"
+#include "wizards/WaitCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+namespace kvx {
+
+namespace {
+
+enum TComponentsColumn : int { ccCode, ccDescription, ccQuantity, ccPrice, ccAmount, ccFiller, ccCount };
+enum TTechnicalsColumn : int { tcParameter, tcValue, tcFiller, tcCount };
+
+constexpr int kCodeWidth = 80;
+constexpr int kQuantityWidth = 75;
+constexpr int kPriceWidth = 75;
+constexpr int kAmountWidth = 88;
+constexpr int kParameterWidth = 407;
+// Both grids' columns take this much (without the filler column), whatever is shown.
+constexpr int kColumnsWidth = 689;
+
+constexpr int kMargin = 10;
+constexpr int kPriceBarHeight = 41;
+constexpr int kRuntimeOkWidth = 250;
+constexpr int kSideButtonWidth = 90;
+// The space between an option button's picture and its text.
+constexpr int kPictureSpacing = 10;
+
+// What a button's picture is, for whoever inspects the dialog.
+constexpr char kImageNameProperty[] = "imageName";
+
+QFont DialogFont(int pixelSize, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+TSectionPanelEx* Section(QWidget* parent, const char* name, const QRect& geometry, int headerHeight,
+                         int headerPixels) {
+    auto* panel = new TSectionPanelEx(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(geometry);
+    panel->Header()->setFixedHeight(headerHeight);
+    panel->Header()->setFont(DialogFont(headerPixels, true));
+    panel->Header()->setAlignment(Qt::AlignCenter);
+    // The parts below the title are placed by hand; the title stays on top.
+    panel->ContentLayout()->addStretch();
+    return panel;
+}
+
+QTreeView* Grid(QWidget* parent, const char* name, QStandardItemModel* model,
+                TCustomizeGridDelegate::TLook look) {
+    auto* grid = new QTreeView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setModel(model);
+    // The kit's header, heights and selection, with the cells painted the way this dialog's grids are.
+    QAbstractItemDelegate* kitDelegate = InstallSkinnedGrid(grid);
+    grid->setItemDelegate(new TCustomizeGridDelegate(look, grid));
+    delete kitDelegate;
+    grid->setRootIsDecorated(false);
+    grid->setItemsExpandable(false);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // One row per step of the scroll bar.
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->header()->setStretchLastSection(false);
+    grid->header()->setSectionsMovable(false);
+    grid->header()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setFont(DialogFont(12, false));
+    grid->header()->setFont(DialogFont(12, true));
+    return grid;
+}
+
+QStandardItem* Cell(const std::string& text, int itemType, Qt::Alignment alignment) {
+    auto* item = new QStandardItem(Text(text));
+    // A code or text cut to its column can still be read in full.
+    item->setToolTip(item->text());
+    item->setData(itemType, grItemType);
+    item->setData(QVariant::fromValue(alignment | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    item->setEditable(false);
+    return item;
+}
+
+void SetHeader(QStandardItemModel* model, int column, const QString& title, Qt::Alignment alignment) {
+    model->setHeaderData(column, Qt::Horizontal, title);
+    model->setHeaderData(column, Qt::Horizontal, QVariant::fromValue(alignment | Qt::AlignVCenter),
+                         Qt::TextAlignmentRole);
+}
+
+TTextAlignment TableAlignment(const QVariant& alignment) {
+    const auto value = static_cast<Qt::Alignment>(alignment.toInt());
+    if (value & Qt::AlignRight)
+        return TTextAlignment::taRight;
+    if (value & Qt::AlignHCenter)
+        return TTextAlignment::taCentre;
+    return TTextAlignment::taLeft;
+}
+
+bool HasChosen(const TAccessoryArray& accessories) {
+    return std::any_of(accessories.begin(), accessories.end(),
+                       [](const TAccessory& a) { return a.Quantity > 0; });
+}
+
+void ShowState(QPushButton* button, bool enabled, bool chosen) {
+    const TResultImage image = !enabled ? TResultImage::riNo
+                               : chosen ? TResultImage::riOk
+                                        : TResultImage::riAdd;
+    button->setEnabled(enabled);
+    // The picture with room after it, so that the text keeps its distance.
+    QPixmap padded(ResultImageSize + kPictureSpacing, ResultImageSize);
+    padded.fill(Qt::transparent);
+    QPainter painter(&padded);
+    painter.drawPixmap(0, 0, ResultImagePixmap(image));
+    painter.end();
+    button->setIcon(QIcon(padded));
+    button->setProperty(kImageNameProperty, ResultImageName(image));
+}
+
+} // namespace
+
+TFrmCustomizeResult::TFrmCustomizeResult(TEngineContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), searchParameters_(context.SearchParameters) {
+    setObjectName(QStringLiteral("TFrmCustomizeResult"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(kClientWidth, kClientHeight);
+    setFont(DialogFont(12, false));
+
+    CreateControls();
+    SetTexts();
+    SetUpLayout();
+
+    // The configuration is loaded at the first idle moment, once the opener has set it and the dialog is
+    // on screen.
+    QTimer::singleShot(0, this, &TFrmCustomizeResult::MyIdleHandler);
+}
+
+TFrmCustomizeResult::~TFrmCustomizeResult() = default;
+
+void TFrmCustomizeResult::CreateControls() {
+    pnlBackground_ = new QWidget(this);
+    pnlBackground_->setObjectName(QStringLiteral("pnlBackground"));
+    pnlBackground_->setGeometry(0, 0, kClientWidth, kBackgroundHeight);
+
+    // ---- the data section: components and technical data on two pages
+    pnlData_ = Section(pnlBackground_, "pnlData", QRect(10, 10, 740, 515), 40, 21);
+    pageControl_ = new QTabWidget(pnlData_);
+    pageControl_->setObjectName(QStringLiteral("PageControl"));
+    pageControl_->setGeometry(10, 55, 720, 450);
+    pageControl_->tabBar()->setFont(DialogFont(15, true));
+    pageControl_->tabBar()->setExpanding(false);
+    // 358 x 30 with the skin's 1 px border; the text is centred in it.
+    pageControl_->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { width: 356px; height: 28px; padding: 0px; }"));
+
+    tabComponents_ = new QWidget;
+    tabComponents_->setObjectName(QStringLiteral("tabComponents"));
+    componentsModel_ = new QStandardItemModel(0, ccCount, this);
+    vstComponents_ =
+        Grid(tabComponents_, "VstComponents", componentsModel_, TCustomizeGridDelegate::TLook::glComponents);
+    componentsDelegate_ = static_cast<TCustomizeGridDelegate*>(vstComponents_->itemDelegate());
+    pnlPrice_ = new QWidget(tabComponents_);
+    pnlPrice_->setObjectName(QStringLiteral("pnlPrice"));
+    pnlPrice_->setFixedHeight(kPriceBarHeight);
+    lblTxtTotalPrice_ = new QLabel(pnlPrice_);
+    lblTxtTotalPrice_->setObjectName(QStringLiteral("lblTxtTotalPrice"));
+    lblTxtTotalPrice_->setFont(DialogFont(12, true));
+    lblTxtTotalPrice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotalPrice_ = new QLabel(pnlPrice_);
+    lblTotalPrice_->setObjectName(QStringLiteral("lblTotalPrice"));
+    lblTotalPrice_->setFixedSize(115, 22);
+    lblTotalPrice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotalPrice_->setFont(DialogFont(12, true));
+    SetSkinSection(lblTotalPrice_, QStringLiteral("STATIC_TEXT"));
+    lblTxtTotalPrice_->setBuddy(lblTotalPrice_);
+    auto* priceLayout = new QHBoxLayout(pnlPrice_);
+    priceLayout->setContentsMargins(0, kMargin, 0, kPriceBarHeight - kMargin - 22);
+    priceLayout->setSpacing(8);
+    priceLayout->addStretch();
+    priceLayout->addWidget(lblTxtTotalPrice_);
+    priceLayout->addWidget(lblTotalPrice_);
+    auto* componentsLayout = new QVBoxLayout(tabComponents_);
+    componentsLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    componentsLayout->setSpacing(0);
+    componentsLayout->addWidget(vstComponents_, 1, Qt::AlignHCenter);
+    componentsLayout->addWidget(pnlPrice_, 0, Qt::AlignHCenter);
+
+    tabTechnicals_ = new QWidget;
+    tabTechnicals_->setObjectName(QStringLiteral("tabTechnicals"));
+    technicalsModel_ = new QStandardItemModel(0, tcCount, this);
+    vstTechnicals_ =
+        Grid(tabTechnicals_, "VstTechnicals", technicalsModel_, TCustomizeGridDelegate::TLook::glTechnicals);
+    auto* technicalsLayout = new QVBoxLayout(tabTechnicals_);
+    technicalsLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    technicalsLayout->addWidget(vstTechnicals_, 1, Qt::AlignHCenter);
+
+    pageControl_->addTab(tabComponents_, QString());
+    pageControl_->addTab(tabTechnicals_, QString());
+    for (QTreeView* grid : {vstComponents_, vstTechnicals_}) {
+        // The filler column follows the vertical scroll bar as it comes and goes.
+        grid->verticalScrollBar()->installEventFilter(this);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& position) {
+            mnuPopupVst_->popup(grid->viewport()->mapToGlobal(position));
+        });
+    }
+
+    // ---- the cabinet layout thumbnail
+    pnlThumbnail_ = Section(pnlBackground_, "pnlThumbnail", QRect(760, 10, 225, 285), 25, 13);
+    pnlThumbnailBorder_ = new QFrame(pnlThumbnail_);
+    pnlThumbnailBorder_->setObjectName(QStringLiteral("pnlThumbnailBorder"));
+    pnlThumbnailBorder_->setGeometry(12, 38, 201, 197);
+    imgThumbnail_ = new QLabel(pnlThumbnailBorder_);
+    imgThumbnail_->setObjectName(QStringLiteral("imgThumbnail"));
+    imgThumbnail_->setGeometry(1, 1, 199, 195);
+    imgThumbnail_->setAlignment(Qt::AlignCenter);
+    imgThumbnail_->setStyleSheet(QStringLiteral("background: white; border: none;"));
+    imgThumbnail_->installEventFilter(this);
+    btnZoom_ = new QPushButton(pnlThumbnail_);
+    btnZoom_->setObjectName(QStringLiteral("btnZoom"));
+    btnZoom_->setGeometry(73, 252, 80, 22);
+    connect(btnZoom_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnZoomClick);
+
+    // ---- the options that change the configuration
+    pnlExtra_ = Section(pnlBackground_, "pnlExtra", QRect(760, 305, 225, 220), 25, 13);
+    const auto extraButton = [this](const char* name, int top) {
+        auto* button = new QPushButton(pnlExtra_);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(15, top, 196, 34);
+        button->setIconSize(QSize(ResultImageSize + kPictureSpacing, ResultImageSize));
+        SetSkinSection(button, QStringLiteral("SPEEDBUTTON_AS_BUTTON"));
+        return button;
+    };
+    btnChargers_ = extraButton("btnChargers", 38);
+    btnHardware_ = extraButton("btnHardware", 83);
+    btnManagement_ = extraButton("btnManagement", 128);
+    btnServices_ = extraButton("btnServices", 173);
+    connect(btnChargers_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnChargersClick);
+    connect(btnHardware_, &QPushButton::clicked, this, [this] { AccessoriesClick(acHardware); });
+    connect(btnManagement_, &QPushButton::clicked, this, [this] { AccessoriesClick(acSoftware); });
+    connect(btnServices_, &QPushButton::clicked, this, [this] { AccessoriesClick(acServices); });
+
+    // ---- the command bar
+    pnlCommands_ = new TCommandPanelEx(this);
+    pnlCommands_->setObjectName(QStringLiteral("pnlCommands"));
+    btnSave_ = new QPushButton(pnlCommands_);
+    btnSave_->setObjectName(QStringLiteral("btnSave"));
+    btnPrint_ = new QPushButton(pnlCommands_);
+    btnPrint_->setObjectName(QStringLiteral("btnPrint"));
+    // Saving and printing come with the report.
+    btnSave_->setEnabled(false);
+    btnPrint_->setEnabled(false);
+    connect(pnlCommands_->ButtonOk(), &QPushButton::clicked, this, &TFrmCustomizeResult::btnOkClick);
+    connect(pnlCommands_->ButtonCancel(), &QPushButton::clicked, this, &TFrmCustomizeResult::btnCancelClick);
+
+    for (QPushButton* button : {btnZoom_, btnChargers_, btnHardware_, btnManagement_, btnServices_, btnSave_,
+                                btnPrint_, pnlCommands_->ButtonOk(), pnlCommands_->ButtonCancel()}) {
+        // Enter presses the focused button; elsewhere it means OK.
+        button->setAutoDefault(true);
+    }
+
+    // ---- the grids' pop-up menu
+    mnuPopupVst_ = new QMenu(this);
+    mnuPopupVst_->setObjectName(QStringLiteral("mnuPopupVst"));
+    mnuPopupVstCopy_ = new QAction(this);
+    mnuPopupVstCopy_->setObjectName(QStringLiteral("mnuPopupVstCopy"));
+    mnuPopupVstCopy_->setShortcut(QKeySequence::Copy);
+    mnuPopupVstCopy_->setShortcutContext(Qt::WidgetShortcut);
+    mnuPopupVst_->addAction(mnuPopupVstCopy_);
+    vstComponents_->addAction(mnuPopupVstCopy_);
+    vstTechnicals_->addAction(mnuPopupVstCopy_);
+    connect(mnuPopupVstCopy_, &QAction::triggered, this, &TFrmCustomizeResult::mnuPopupVstCopyClick);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &TFrmCustomizeResult::btnCancelClick);
+
+    // Tab runs through the pages, the thumbnail and the options, then over the command bar.
+    QWidget* order[] = {pageControl_, vstComponents_, vstTechnicals_,           btnZoom_,
+                        btnChargers_, btnHardware_,   btnManagement_,           btnServices_,
+                        btnSave_,     btnPrint_,      pnlCommands_->ButtonOk(), pnlCommands_->ButtonCancel()};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TFrmCustomizeResult::SetTexts() {
+    const auto tr = [this](const char* id) {
+        return Text(context_.Languages.GetTranslation(id));
+    };
+    setWindowTitle(tr("IDS_RESULTS_38"));
+    pageControl_->setTabText(0, tr("IDS_RESULTS_06"));
+    pageControl_->setTabText(1, tr("IDS_RESULTS_07"));
+    SetHeader(componentsModel_, ccCode, tr("IDS_COMMON_34"), Qt::AlignLeft);
+    SetHeader(componentsModel_, ccDescription, tr("IDS_COMMON_35"), Qt::AlignLeft);
+    SetHeader(componentsModel_, ccQuantity, tr("IDS_COMMON_36"), Qt::AlignHCenter);
+    SetHeader(componentsModel_, ccPrice, tr("IDS_COMMON_37"), Qt::AlignRight);
+    SetHeader(componentsModel_, ccAmount, tr("IDS_COMMON_38"), Qt::AlignRight);
+    SetHeader(componentsModel_, ccFiller, QString(), Qt::AlignLeft);
+    lblTxtTotalPrice_->setText(tr("IDS_RESULTS_08"));
+    SetHeader(technicalsModel_, tcParameter, tr("IDS_RESULTS_09"), Qt::AlignLeft);
+    SetHeader(technicalsModel_, tcValue, tr("IDS_RESULTS_10"), Qt::AlignLeft);
+    SetHeader(technicalsModel_, tcFiller, QString(), Qt::AlignLeft);
+    pnlThumbnail_->SetTitle(tr("IDS_RESULTS_05"));
+    btnZoom_->setText(tr("IDS_RESULTS_48"));
+    pnlExtra_->SetTitle(tr("IDS_RESULTS_39"));
+    btnChargers_->setText(tr("IDS_RESULTS_43"));
+    btnHardware_->setText(tr("IDS_RESULTS_44"));
+    btnManagement_->setText(tr("IDS_RESULTS_49"));
+    btnServices_->setText(tr("IDS_RESULTS_45"));
+    btnSave_->setText(tr("IDS_RESULTS_40"));
+    btnPrint_->setText(tr("IDS_RESULTS_41"));
+    const bool runtime = context_.Setup.ConfigurationType == ctRuntime;
+    pnlCommands_->ButtonOk()->setText(tr(runtime ? "IDS_RESULTS_42" : "IDS_COMMON_20"));
+    pnlCommands_->ButtonCancel()->setText(tr(runtime ? "IDS_COMMON_46" : "IDS_COMMON_21"));
+    mnuPopupVstCopy_->setText(tr("IDS_RESULTS_47"));
+    imgThumbnail_->setAccessibleName(tr("IDS_RESULTS_05"));
+}
+
+void TFrmCustomizeResult::SetUpLayout() {
+    const TInterfaceMetrics& metrics = InterfaceMetrics();
+    SetBackgroundStyle(pnlBackground_);
+    LayoutCommandPanel(pnlCommands_, true);
+    pnlCommands_->setGeometry(0, kBackgroundHeight + kMargin, kClientWidth, metrics.CommandPanelHeight);
+    const QPushButton* cancel = pnlCommands_->ButtonCancel();
+    btnSave_->setGeometry(10, cancel->y(), kSideButtonWidth, cancel->height());
+    btnPrint_->setGeometry(105, cancel->y(), kSideButtonWidth, cancel->height());
+    if (context_.Setup.ConfigurationType == ctRuntime) {
+        QPushButton* ok = pnlCommands_->ButtonOk();
+        const int right = ok->x() + ok->width();
+        ok->setGeometry(right - kRuntimeOkWidth, ok->y(), kRuntimeOkWidth, ok->height());
+    }
+
+    vstComponents_->setColumnWidth(ccCode, kCodeWidth);
+    vstComponents_->setColumnWidth(ccQuantity, kQuantityWidth);
+    vstComponents_->setColumnWidth(ccPrice, kPriceWidth);
+    vstComponents_->setColumnWidth(ccAmount, kAmountWidth);
+    const bool prices = ShowPrices();
+    vstComponents_->setColumnWidth(ccDescription, prices ? kDescriptionWidth : kDescriptionWidthNoPrices);
+    vstComponents_->setColumnHidden(ccPrice, !prices);
+    vstComponents_->setColumnHidden(ccAmount, !prices);
+    pnlPrice_->setVisible(prices && !context_.DivideItemsListByCategory);
+
+    vstTechnicals_->setColumnWidth(tcParameter, kParameterWidth);
+    vstTechnicals_->setColumnWidth(tcValue, kValueWidth);
+    // The grids are as wide as their columns, so that with a scroll bar the filler column lies wholly
+    // beyond it and without one no empty strip is left.
+    for (QTreeView* grid : {vstComponents_, vstTechnicals_}) {
+        grid->ensurePolished();
+        grid->setFixedWidth(kColumnsWidth + 2 * grid->frameWidth());
+    }
+    pnlPrice_->setFixedWidth(vstComponents_->width());
+
+    pnlThumbnailBorder_->setStyleSheet(
+        QStringLiteral("#pnlThumbnailBorder { background: white; border: 1px solid %1; }")
+            .arg(metrics.PictureBorderColour.name()));
+    imgThumbnail_->setCursor(MagnifyCursor());
+
+    FitColumns();
+}
+
+void TFrmCustomizeResult::FitColumns() {
+    FitColumnToScrollBar(vstComponents_, ccDescription,
+                         ShowPrices() ? kDescriptionWidth : kDescriptionWidthNoPrices, ccFiller);
+    FitColumnToScrollBar(vstTechnicals_, tcValue, kValueWidth, tcFiller);
+}
+
+void TFrmCustomizeResult::SetUpsToCustomize(TUps* ups) {
+    upsToCustomize_ = ups;
+}
+
+void TFrmCustomizeResult::SetSearchParameters(const TSearchParameters& parameters) {
+    searchParameters_ = parameters;
+    // Whether prices show depends on the search.
+    SetUpLayout();
+}
+
+TResultContext TFrmCustomizeResult::ResultContext() {
+    return TResultContext{context_.Data, context_.Prices, context_.Setup, searchParameters_,
+                          context_.Languages};
+}
+
+bool TFrmCustomizeResult::ShowPrices() const {
+    return PricesVisible(context_.Setup, searchParameters_);
+}
+
+bool TFrmCustomizeResult::DividedDisplay() const {
+    return context_.DivideItemsListByCategory && ShowPrices();
+}
+
+void TFrmCustomizeResult::MyIdleHandler() {
+    {
+        TEngineWaitCursor wait;
+        LoadConfiguration();
+    }
+    if (context_.Host.Display)
+        context_.Host.Display(0, 1);
+    FocusPage();
+}
+
+void TFrmCustomizeResult::LoadConfiguration() {
+    if (!upsToCustomize_)
+        return;
+    tempUps_ = *upsToCustomize_;
+    loaded_ = true;
+    SetUpLayout();
+    RefreshAll();
+    pageControl_->setCurrentIndex(0);
+}
+
+void TFrmCustomizeResult::RefreshAll() {
+    ComposeLayout();
+    BuildComponents();
+    BuildTechnicals();
+    // Building the components gives the working copy its title, also when the entry never had one shown.
+    pnlData_->SetTitle(Text(tempUps_.ModelName));
+}
+
+void TFrmCustomizeResult::ComposeLayout() {
+    layout_ = ComposeCabinetLayout(
+        GatherCabinetLayout(context_.Data, searchParameters_, context_.Languages, tempUps_),
+        tempUps_.InverterCabinet.Quantity);
+    QImage shown = layout_.Thumbnail;
+    if (shown.isNull()) {
+        imgThumbnail_->clear();
+        return;
+    }
+    // Scaled down to fit, never enlarged.
+    const QSize room = imgThumbnail_->size();
+    if (shown.width() > room.width() || shown.height() > room.height())
+        shown = shown.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    imgThumbnail_->setPixmap(QPixmap::fromImage(shown));
+}
+
+void TFrmCustomizeResult::BuildComponents() {
+    const bool divided = DividedDisplay();
+    componentsDelegate_->SetDivided(divided);
+    const Currency total = BuildComponentRows(tempUps_, componentRows_, !divided, ResultContext());
+
+    componentsModel_->removeRows(0, componentsModel_->rowCount());
+    for (const TVstComponent& row : componentRows_) {
+        const int type = row.ItemType;
+        componentsModel_->appendRow(
+            {Cell(row.ProductCode, type, Qt::AlignLeft), Cell(row.Description, type, Qt::AlignLeft),
+             Cell(row.Quantity, type, Qt::AlignHCenter), Cell(row.Price, type, Qt::AlignRight),
+             Cell(row.Amount, type, Qt::AlignRight), Cell({}, type, Qt::AlignLeft)});
+    }
+    vstComponents_->doItemsLayout();
+    FitColumns();
+
+    lblTotalPrice_->setText(Text(FormatPrice(context_.Setup, searchParameters_, total, true)) +
+                            QLatin1Char(' '));
+    UpdateExtraButtons();
+}
+
+void TFrmCustomizeResult::BuildTechnicals() {
+    BuildTechnicalData(tempUps_, techDataList_, ResultContext());
+    technicalsModel_->removeRows(0, technicalsModel_->rowCount());
+    for (const TTechnicalData& row : techDataList_) {
+        technicalsModel_->appendRow({Cell(row.Parameter, itNone, Qt::AlignLeft),
+                                     Cell(row.Value, itNone, Qt::AlignLeft),
+                                     Cell({}, itNone, Qt::AlignLeft)});
+    }
+    vstTechnicals_->doItemsLayout();
+    FitColumns();
+}
+
+void TFrmCustomizeResult::UpdateExtraButtons() {
+    const TUps& ups = tempUps_;
+    bool chargers =
+        MaxExtraChargersInCabinet(ups, searchParameters_) > 0 ||
+        (IsValidId(ups.BatteryCabinets.ExtraChargers.ID) && ups.BatteryCabinets.TotalQuantity > 0);
+    if (chargers) {
+        // A single allowed count (none) leaves nothing to choose.
+        TBatteryChargersAllowed allowed;
+        chargers = AllowedExtraChargers(ups, searchParameters_, context_.Languages,
+                                        context_.Setup.FormatSettings, allowed) > 0;
+    }
+    const bool chargersFitted =
+        (IsValidId(ups.InverterCabinet.ExtraChargers.ID) && ups.InverterCabinet.ExtraChargers.Quantity > 0) ||
+        (IsValidId(ups.BatteryCabinets.ExtraChargers.ID) && ups.BatteryCabinets.ExtraChargers.Quantity > 0);
+    ShowState(btnChargers_, chargers, chargersFitted);
+    ShowState(btnHardware_, !ups.Accessories.Hardware.empty(), HasChosen(ups.Accessories.Hardware));
+    ShowState(btnManagement_, !ups.Accessories.Management.empty(), HasChosen(ups.Accessories.Management));
+    ShowState(btnServices_, !ups.Accessories.Services.empty(), HasChosen(ups.Accessories.Services));
+}
+
+void TFrmCustomizeResult::FocusPage() {
+    if (pageControl_->isEnabled() && pageControl_->isVisible())
+        pageControl_->setFocus(Qt::OtherFocusReason);
+    else
+        pnlCommands_->ButtonOk()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFrmCustomizeResult::RunSmallDialog(const std::function<QDialog*()>& create,
+                                         const std::function<void(QDialog&)>& accepted) {
+    const TUps before = tempUps_;
+    try {
+        std::unique_ptr<QDialog> dialog;
+        {
+            TEngineWaitCursor wait;
+            dialog.reset(create());
+        }
+        if (dialog->exec() != QDialog::Accepted)
+            return false;
+        accepted(*dialog);
+        return true;
+    } catch (...) {
+        // Whatever the dialog did to the working copy is undone.
+        tempUps_ = before;
+        ShowError(this, context_.Languages, {"IDS_MESSAGES_11", true, {}});
+        return false;
+    }
+}
+
+void TFrmCustomizeResult::btnChargersClick() {
+    const bool inBatteryCabinets = IsValidId(tempUps_.BatteryCabinets.ExtraChargers.ID);
+    const std::int32_t current = inBatteryCabinets ? tempUps_.BatteryCabinets.ExtraChargers.Quantity
+                                                   : tempUps_.InverterCabinet.ExtraChargers.Quantity;
+    const bool changed = RunSmallDialog(
+        [&]() -> QDialog* {
+            auto* chargers = new TFrmBatteryChargers(context_, &tempUps_, current, this);
+            // The counts follow the search the configuration was found with.
+            chargers->SetSearchParameters(searchParameters_);
+            return chargers;
+        },
+        [&](QDialog& dialog) {
+            SetExtraChargers(tempUps_, static_cast<TFrmBatteryChargers&>(dialog).ExtraCbInstalled());
+        });
+    if (changed) {
+        TEngineWaitCursor wait;
+        BuildComponents();
+        BuildTechnicals();
+    }
+    FocusPage();
+}
+
+void TFrmCustomizeResult::AccessoriesClick(TAccessoryType type) {
+    const bool changed = RunSmallDialog(
+        [&]() -> QDialog* { return new TFrmAccessories(context_, &tempUps_, type, this); }, [](QDialog&) {});
+    if (changed) {
+        TEngineWaitCursor wait;
+        BuildComponents();
+    }
+    FocusPage();
+}
+
+void TFrmCustomizeResult::btnZoomClick() {
+    ShowZoom(context_, Text(tempUps_.ModelName), CopyLayoutImageToBitmap(), this);
+}
+
+QImage TFrmCustomizeResult::CopyLayoutImageToBitmap() const {
+    return kvx::CopyLayoutImageToBitmap(layout_);
+}
+
+void TFrmCustomizeResult::btnOkClick() {
+    // Before the configuration is loaded there is no working copy to write back.
+    if (loaded_ && upsToCustomize_)
+        *upsToCustomize_ = tempUps_;
+    exitValue_ = evOk;
+    close();
+}
+
+void TFrmCustomizeResult::btnCancelClick() {
+    exitValue_ = evCancel;
+    close();
+}
+
+TTableText TFrmCustomizeResult::ActiveGridTable() const {
+    const bool components = pageControl_->currentIndex() == 0;
+    const QTreeView* grid = components ? vstComponents_ : vstTechnicals_;
+    const QStandardItemModel* model = components ? componentsModel_ : technicalsModel_;
+    const int filler = components ? static_cast<int>(ccFiller) : static_cast<int>(tcFiller);
+    TTableText table;
+    std::vector<int> columns;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (c == filler || grid->isColumnHidden(c))
+            continue;
+        columns.push_back(c);
+        table.Columns.push_back(
+            {model->headerData(c, Qt::Horizontal).toString().toStdString(), grid->columnWidth(c),
+             TableAlignment(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole))});
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+        std::vector<std::string> row;
+        row.reserve(columns.size());
+        for (const int c : columns)
+            row.push_back(model->index(r, c).data().toString().toStdString());
+        table.Rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+void TFrmCustomizeResult::mnuPopupVstCopyClick() {
+    const TTableText table = ActiveGridTable();
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/csv"), QByteArray::fromStdString(TableToCsv(table)));
+    mime->setHtml(Text(TableToHtml(table)));
+    mime->setText(Text(TableToPlainText(table)));
+    const QByteArray rtf = QByteArray::fromStdString(TableToRtf(table));
+    mime->setData(QStringLiteral("text/rtf"), rtf);
+    mime->setData(QStringLiteral("application/rtf"), rtf);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TFrmCustomizeResult::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed(exitValue_);
+}
+
+void TFrmCustomizeResult::keyPressEvent(QKeyEvent* event) {
+    // Enter that no focused button took means OK.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QPushButton* ok = pnlCommands_->ButtonOk();
+        if (ok->isVisible() && ok->isEnabled()) {
+            ok->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TFrmCustomizeResult::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgThumbnail_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            imgThumbnail_->rect().contains(mouse->position().toPoint())) {
+            btnZoomClick();
+            return true;
+        }
+    }
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+        (watched == vstComponents_->verticalScrollBar() || watched == vstTechnicals_->verticalScrollBar()))
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kvx

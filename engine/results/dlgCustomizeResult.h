@@ -1,0 +1,150 @@
+#pragma once
+// The customisation dialog: one configuration in full, with its components list, technical data and
+// cabinet layout, and the buttons that change its extra chargers, accessories and services. Every change
+// is made on a working copy; OK writes it back into the results list, Cancel drops it.
+
+#include "CabinetLayout.h"
+#include "context/EngineContext.h"
+#include "core/DisplayRecords.h"
+#include "core/Enumerations.h"
+#include "core/ResultContext.h"
+#include "core/SearchParameters.h"
+#include "core/TableTexts.h"
+#include "core/Ups.h"
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTreeView;
+
+namespace kvx {
+
+class TCommandPanelEx;
+class TCustomizeGridDelegate;
+class TSectionPanelEx;
+
+class TFrmCustomizeResult : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 995;
+    static constexpr int kClientHeight = 588;
+    static constexpr int kBackgroundHeight = 535;
+    // Widths of the components' description column with and without the price columns, and of the
+    // technical data's value column.
+    static constexpr int kDescriptionWidth = 371;
+    static constexpr int kDescriptionWidthNoPrices = 534;
+    static constexpr int kValueWidth = 282;
+
+    // How the dialog ended.
+    enum : int { evOk = 0, evCancel = 8 };
+
+    explicit TFrmCustomizeResult(TEngineContext& context, QWidget* parent = nullptr);
+    ~TFrmCustomizeResult() override;
+
+    // An entry of context.Results; set by the opener before the dialog is shown.
+    void SetUpsToCustomize(TUps* ups);
+    void SetSearchParameters(const TSearchParameters& parameters);
+    TUps* UpsToCustomize() const { return upsToCustomize_; }
+
+    int ExitValue() const { return exitValue_; }
+    // The working copy: what OK writes back.
+    const TUps& TempUps() const { return tempUps_; }
+    // The display rows of the components grid (the report reads them).
+    const TVstComponents& ComponentRows() const { return componentRows_; }
+    const TTechnicalDataList& TechDataList() const { return techDataList_; }
+    // The drawn part of the cabinet layout, with its captions.
+    QImage CopyLayoutImageToBitmap() const;
+    QRect ExportImageCoordinates() const { return layout_.ExportImageCoordinates; }
+
+    // The grid of the active page as the clipboard gets it.
+    TTableText ActiveGridTable() const;
+
+signals:
+    // Sent as the dialog closes; it deletes itself afterwards (WA_DeleteOnClose).
+    void closed(int exitValue);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void SetTexts();
+    void SetUpLayout();
+    // The description and value columns fitted to the grids' vertical scroll bars.
+    void FitColumns();
+    void MyIdleHandler();
+    void LoadConfiguration();
+    void RefreshAll();
+    void ComposeLayout();
+    void BuildComponents();
+    void BuildTechnicals();
+    void UpdateExtraButtons();
+    void FocusPage();
+    TResultContext ResultContext();
+    bool ShowPrices() const;
+    bool DividedDisplay() const;
+
+    void btnChargersClick();
+    void AccessoriesClick(TAccessoryType type);
+    void btnZoomClick();
+    void btnOkClick();
+    void btnCancelClick();
+    void mnuPopupVstCopyClick();
+    // Shows a small dialog of the working copy modally; on failure the copy is put back as it was and
+    // the user is told. True when the dialog was accepted.
+    bool RunSmallDialog(const std::function<QDialog*()>& create,
+                        const std::function<void(QDialog&)>& accepted);
+
+    TEngineContext& context_;
+    TUps* upsToCustomize_ = nullptr;
+    TSearchParameters searchParameters_;
+    TUps tempUps_;
+    TVstComponents componentRows_;
+    TTechnicalDataList techDataList_;
+    TComposedLayout layout_;
+    int exitValue_ = evCancel;
+    bool loaded_ = false;
+
+    QWidget* pnlBackground_ = nullptr;
+    TSectionPanelEx* pnlData_ = nullptr;
+    QTabWidget* pageControl_ = nullptr;
+    QWidget* tabComponents_ = nullptr;
+    QWidget* tabTechnicals_ = nullptr;
+    QTreeView* vstComponents_ = nullptr;
+    QStandardItemModel* componentsModel_ = nullptr;
+    TCustomizeGridDelegate* componentsDelegate_ = nullptr;
+    QWidget* pnlPrice_ = nullptr;
+    QLabel* lblTxtTotalPrice_ = nullptr;
+    QLabel* lblTotalPrice_ = nullptr;
+    QTreeView* vstTechnicals_ = nullptr;
+    QStandardItemModel* technicalsModel_ = nullptr;
+    TSectionPanelEx* pnlThumbnail_ = nullptr;
+    QWidget* pnlThumbnailBorder_ = nullptr;
+    QLabel* imgThumbnail_ = nullptr;
+    QPushButton* btnZoom_ = nullptr;
+    TSectionPanelEx* pnlExtra_ = nullptr;
+    QPushButton* btnChargers_ = nullptr;
+    QPushButton* btnHardware_ = nullptr;
+    QPushButton* btnManagement_ = nullptr;
+    QPushButton* btnServices_ = nullptr;
+    TCommandPanelEx* pnlCommands_ = nullptr;
+    QPushButton* btnSave_ = nullptr;
+    QPushButton* btnPrint_ = nullptr;
+    QMenu* mnuPopupVst_ = nullptr;
+    QAction* mnuPopupVstCopy_ = nullptr;
+};
+
+} // namespace kvx

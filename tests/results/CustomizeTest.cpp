@@ -1,0 +1,525 @@
+// The customisation dialog on searches of the sample installation: the working copy and what OK and
+// Cancel do with it, the components list in its three looks, the option buttons, the thumbnail and the
+// grids' copy to the clipboard.
+
+#include "SampleEngine.h"
+#include "base/TextUtils.h"
+#include "core/Batteries.h"
+#include "core/Enumerations.h"
+#include "results/CheckGrid.h"
+#include "results/CustomizeGrids.h"
+#include "results/dlgAccessories.h"
+#include "results/dlgBatteryChargers.h"
+#include "results/dlgCustomizeResult.h"
+#include "results/dlgZoom.h"
+#include "skin/MireltaComponents.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace kvx;
+using namespace kvx::testing;
+
+namespace {
+
+// A search whose first configuration can take extra chargers and whose second cannot.
+constexpr float kChargersKva = 6;
+constexpr int kChargersMinutes = 240;
+
+// An open dialog on a results entry and how it ended.
+struct TOpenDialog {
+    QPointer<TFrmCustomizeResult> Form;
+    int ExitValue = -100;
+    bool Closed = false;
+};
+
+// Opens the dialog on results entry `index` with the engine's search parameters (changed by `adjust`)
+// and lets it load at its first idle moment.
+std::unique_ptr<TOpenDialog> Open(
+    TSampleEngine& sample, std::size_t index,
+    const std::function<void(TSearchParameters&)>& adjust = [](TSearchParameters&) {}) {
+    auto open = std::make_unique<TOpenDialog>();
+    auto* form = new TFrmCustomizeResult(*sample.context);
+    open->Form = form;
+    form->SetUpsToCustomize(&(*sample.engine.Results)[index]);
+    TSearchParameters parameters = sample.engine.SearchParameters;
+    adjust(parameters);
+    form->SetSearchParameters(parameters);
+    QObject::connect(form, &TFrmCustomizeResult::closed, [raw = open.get()](int exitValue) {
+        raw->ExitValue = exitValue;
+        raw->Closed = true;
+    });
+    form->show();
+    QCoreApplication::processEvents();
+    return open;
+}
+
+// Runs `act` on the modal dialog of type TDialog once it is up; a dialog `act` leaves open is cancelled.
+template <class TDialog>
+void WhenModal(std::function<void(TDialog&)> act, bool* seen = nullptr) {
+    QTimer::singleShot(0, [act = std::move(act), seen] {
+        auto* dialog = qobject_cast<TDialog*>(QApplication::activeModalWidget());
+        if (seen)
+            *seen = dialog != nullptr;
+        if (!dialog)
+            return;
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void ClickOk(QWidget& dialog) {
+    Child<TCommandPanelEx>(&dialog, "pnlCommands")->ButtonOk()->click();
+}
+
+// Chooses the first service of the configuration in the services dialog.
+void ChooseFirstService(TFrmCustomizeResult& form) {
+    bool seen = false;
+    WhenModal<TFrmAccessories>(
+        [](TFrmAccessories& dialog) {
+            QAbstractItemModel* rows = dialog.VstItems()->model();
+            rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+            ClickOk(dialog);
+        },
+        &seen);
+    Child<QPushButton>(&form, "btnServices")->click();
+    QVERIFY(seen);
+}
+
+std::vector<int> ItemTypes(const TVstComponents& rows) {
+    std::vector<int> types;
+    for (const TVstComponent& row : rows)
+        types.push_back(row.ItemType);
+    return types;
+}
+
+QString ImageName(const QPushButton* button) {
+    return button->property("imageName").toString();
+}
+
+} // namespace
+
+class TCustomizeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void okWritesBackCancelDrops_data();
+    void okWritesBackCancelDrops();
+    void componentsListLooks_data();
+    void componentsListLooks();
+    void emptyGroupsLeaveNoTrace();
+    void optionButtons();
+    void chargersDialogChangesWorkingCopy();
+    void copyPutsActivePageOnClipboard();
+    void thumbnailAndZoom();
+    void runtimeCommandBar();
+    void columnsFollowScrollBar();
+    void subtotalCaptionCutAtWord();
+};
+
+void TCustomizeTest::okWritesBackCancelDrops_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("exitValue");
+    QTest::newRow("OK") << "ok" << 0;
+    QTest::newRow("Cancel") << "cancel" << 8;
+    QTest::newRow("Escape") << "escape" << 8;
+    QTest::newRow("Enter on the grid") << "enter" << 0;
+}
+
+void TCustomizeTest::okWritesBackCancelDrops() {
+    QFETCH(QString, how);
+    QFETCH(int, exitValue);
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(kChargersKva, kChargersMinutes));
+    const TUps before = (*sample.engine.Results)[0];
+    auto open = Open(sample, 0);
+    QVERIFY(open->Form);
+    TFrmCustomizeResult& form = *open->Form;
+    // Loaded at the first idle moment, which also shows the host's container.
+    QVERIFY(!form.ComponentRows().empty());
+    QCOMPARE(TSampleEngine::Calls().back(), std::make_pair(0, 1));
+
+    // Several changes: a service and the most extra chargers allowed.
+    ChooseFirstService(form);
+    TBatteryChargersAllowed allowed;
+    AllowedExtraChargers(form.TempUps(), sample.engine.SearchParameters, sample.engine.Languages,
+                         sample.engine.Setup.FormatSettings, allowed);
+    QVERIFY(allowed.size() > 1);
+    WhenModal<TFrmBatteryChargers>([](TFrmBatteryChargers& dialog) {
+        QAbstractItemModel* rows = dialog.VstItems()->model();
+        rows->setData(rows->index(rows->rowCount() - 1, 0), Qt::Checked, Qt::CheckStateRole);
+        ClickOk(dialog);
+    });
+    Child<QPushButton>(&form, "btnChargers")->click();
+    const TUps changed = form.TempUps();
+    QVERIFY(changed.Accessories.Services != before.Accessories.Services);
+    QVERIFY(changed.InverterCabinet.ExtraChargers != before.InverterCabinet.ExtraChargers ||
+            changed.BatteryCabinets.ExtraChargers != before.BatteryCabinets.ExtraChargers);
+    // Nothing reaches the results list before OK.
+    QVERIFY((*sample.engine.Results)[0] == before);
+
+    if (how == "ok")
+        Child<TCommandPanelEx>(&form, "pnlCommands")->ButtonOk()->click();
+    else if (how == "cancel")
+        Child<TCommandPanelEx>(&form, "pnlCommands")->ButtonCancel()->click();
+    else {
+        // Shortcuts reach only the active window.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(Child<QTreeView>(&form, "VstComponents"),
+                        how == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+    }
+    QVERIFY(open->Closed);
+    QCOMPARE(open->ExitValue, exitValue);
+    QVERIFY((*sample.engine.Results)[0] == (exitValue == 0 ? changed : before));
+    QTRY_VERIFY(!open->Form); // it deletes itself
+}
+
+void TCustomizeTest::componentsListLooks_data() {
+    QTest::addColumn<bool>("divideOption");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("divided");
+    QTest::addColumn<int>("descriptionWidth");
+    QTest::addColumn<bool>("totalPanel");
+    QTest::newRow("prices, flat") << false << false << false << 371 << true;
+    QTest::newRow("prices, divided by category") << true << false << true << 371 << false;
+    QTest::newRow("hidden prices, never divided") << true << true << false << 534 << false;
+}
+
+void TCustomizeTest::componentsListLooks() {
+    QFETCH(bool, divideOption);
+    QFETCH(bool, hidden);
+    QFETCH(bool, divided);
+    QFETCH(int, descriptionWidth);
+    QFETCH(bool, totalPanel);
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    sample.context->DivideItemsListByCategory = divideOption;
+    auto open = Open(sample, 0, [hidden](TSearchParameters& p) { p.ForceHiddenPrices = hidden; });
+    TFrmCustomizeResult& form = *open->Form;
+
+    auto* grid = Child<QTreeView>(&form, "VstComponents");
+    QCOMPARE(grid->isColumnHidden(3), hidden);
+    QCOMPARE(grid->isColumnHidden(4), hidden);
+    QVERIFY(grid->isColumnHidden(5)); // a short list needs no scroll bar
+    QCOMPARE(grid->columnWidth(1), descriptionWidth);
+    QCOMPARE(Child<QWidget>(&form, "pnlPrice")->isVisibleTo(&form), totalPanel);
+
+    const TVstComponents& rows = form.ComponentRows();
+    QVERIFY(!rows.empty());
+    QCOMPARE(grid->model()->rowCount(), static_cast<int>(rows.size()));
+    const bool hasSubtotal = std::any_of(rows.begin(), rows.end(),
+                                         [](const TVstComponent& r) { return r.ItemType == itSubtotal; });
+    QCOMPARE(hasSubtotal, divided);
+    for (const TVstComponent& row : rows) {
+        if (row.ItemType >= itInverterCabinet)
+            QCOMPARE(row.Price.empty(), hidden);
+    }
+    if (totalPanel) {
+        const QString total = Child<QLabel>(&form, "lblTotalPrice")->text();
+        QVERIFY(total.size() > 1);
+        QVERIFY(total.endsWith(QLatin1Char(' ')));
+    }
+}
+
+void TCustomizeTest::emptyGroupsLeaveNoTrace() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    QVERIFY(sample.context->DivideItemsListByCategory);
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    const std::string subtotalText =
+        CaptionWithoutColon(sample.engine.Languages.GetTranslation("IDS_RESULTS_08"));
+
+    // Nothing chosen yet: the cabinet group and its subtotal alone.
+    std::vector<int> types = ItemTypes(form.ComponentRows());
+    QCOMPARE(std::count(types.begin(), types.end(), int{itGroupSeparator}), 0);
+    QCOMPARE(std::count(types.begin(), types.end(), int{itSubtotal}), 1);
+    QCOMPARE(types.back(), int{itSubtotal});
+    QCOMPARE(form.ComponentRows().back().Description, subtotalText);
+    QVERIFY(!form.ComponentRows().back().Amount.empty());
+
+    // A service: its group follows after one separator; the empty accessories group adds nothing.
+    ChooseFirstService(form);
+    types = ItemTypes(form.ComponentRows());
+    QCOMPARE(std::count(types.begin(), types.end(), int{itGroupSeparator}), 1);
+    QCOMPARE(std::count(types.begin(), types.end(), int{itSubtotal}), 2);
+    const std::size_t n = types.size();
+    QVERIFY(n >= 4);
+    QCOMPARE(types[n - 4], int{itSubtotal});
+    QCOMPARE(types[n - 3], int{itGroupSeparator});
+    QCOMPARE(types[n - 2], int{itService});
+    QCOMPARE(types[n - 1], int{itSubtotal});
+    QCOMPARE(Child<QTreeView>(&form, "VstComponents")->model()->rowCount(), static_cast<int>(n));
+}
+
+void TCustomizeTest::optionButtons() {
+    struct Case {
+        std::size_t index;
+        const char* button;
+        std::function<void(TUps&)> prepare;
+        bool enabled;
+        const char* image;
+    };
+    const std::vector<Case> cases = {
+        {0, "btnManagement", [](TUps& u) { u.Accessories.Management.clear(); }, false, "Img_No"},
+        {0, "btnHardware",
+         [](TUps& u) {
+             for (auto& a : u.Accessories.Hardware)
+                 a.Quantity = 0;
+         },
+         true, "Img_Add"},
+        {0, "btnServices", [](TUps& u) { u.Accessories.Services.front().Quantity = 1; }, true, "Img_Ok"},
+        {0, "btnChargers", [](TUps&) {}, true, "Img_Add"},
+        // Room for chargers, but the batteries take none: the only allowed count is zero.
+        {1, "btnChargers", [](TUps&) {}, false, "Img_No"},
+    };
+    for (const Case& c : cases) {
+        TSampleEngine sample;
+        QVERIFY(sample.Started);
+        QVERIFY(sample.Search(kChargersKva, kChargersMinutes));
+        c.prepare((*sample.engine.Results)[c.index]);
+        auto open = Open(sample, c.index);
+        const auto* button = Child<QPushButton>(open->Form.data(), c.button);
+        QVERIFY2(button->isEnabled() == c.enabled, c.button);
+        QCOMPARE(ImageName(button), QString::fromLatin1(c.image));
+        QVERIFY(!button->icon().isNull());
+        open->Form->close();
+    }
+}
+
+void TCustomizeTest::chargersDialogChangesWorkingCopy() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(kChargersKva, kChargersMinutes));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    auto* chargers = Child<QPushButton>(&form, "btnChargers");
+    const TTechnicalDataList technicalBefore = form.TechDataList();
+    const std::size_t rowsBefore = form.ComponentRows().size();
+
+    // Cancel leaves everything as it was.
+    std::int32_t offered = -1;
+    WhenModal<TFrmBatteryChargers>([&offered](TFrmBatteryChargers& dialog) {
+        offered = dialog.ExtraCbInstalled();
+        QAbstractItemModel* rows = dialog.VstItems()->model();
+        rows->setData(rows->index(rows->rowCount() - 1, 0), Qt::Checked, Qt::CheckStateRole);
+        Child<TCommandPanelEx>(&dialog, "pnlCommands")->ButtonCancel()->click();
+    });
+    const TUps unchanged = form.TempUps();
+    chargers->click();
+    QCOMPARE(offered, 0);
+    QVERIFY(form.TempUps() == unchanged);
+    QCOMPARE(ImageName(chargers), QStringLiteral("Img_Add"));
+
+    // OK puts the chosen count on the working copy and rebuilds both lists.
+    std::int32_t chosen = -1;
+    WhenModal<TFrmBatteryChargers>([&chosen](TFrmBatteryChargers& dialog) {
+        QAbstractItemModel* rows = dialog.VstItems()->model();
+        rows->setData(rows->index(rows->rowCount() - 1, 0), Qt::Checked, Qt::CheckStateRole);
+        chosen = dialog.ExtraCbInstalled();
+        ClickOk(dialog);
+    });
+    chargers->click();
+    QVERIFY(chosen > 0);
+    TUps expected = unchanged;
+    SetExtraChargers(expected, chosen);
+    const TUps& now = form.TempUps();
+    QCOMPARE(now.InverterCabinet.ExtraChargers.Quantity, expected.InverterCabinet.ExtraChargers.Quantity);
+    QCOMPARE(now.BatteryCabinets.ExtraChargers.Quantity, expected.BatteryCabinets.ExtraChargers.Quantity);
+    QCOMPARE(ImageName(chargers), QStringLiteral("Img_Ok"));
+    QVERIFY(form.ComponentRows().size() > rowsBefore); // the chargers' line
+    QVERIFY(form.TechDataList() != technicalBefore);   // the recharge time
+}
+
+void TCustomizeTest::copyPutsActivePageOnClipboard() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    sample.context->DivideItemsListByCategory = false;
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    auto* copy = form.findChild<QAction*>(QStringLiteral("mnuPopupVstCopy"));
+    QVERIFY(copy);
+    QCOMPARE(copy->text().toStdString(), sample.engine.Languages.GetTranslation("IDS_RESULTS_47"));
+    const auto& languages = sample.engine.Languages;
+    const auto tr = [&](const char* id) {
+        return QString::fromStdString(languages.GetTranslation(id));
+    };
+
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    QVERIFY(mime);
+    const TVstComponents& rows = form.ComponentRows();
+    const QStringList plain = mime->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(plain.size(), static_cast<int>(rows.size()) + 1);
+    QCOMPARE(plain[0], QStringList({tr("IDS_COMMON_34"), tr("IDS_COMMON_35"), tr("IDS_COMMON_36"),
+                                    tr("IDS_COMMON_37"), tr("IDS_COMMON_38")})
+                           .join(QLatin1Char('\t')));
+    const TVstComponent& first = rows.front();
+    QCOMPARE(plain[1], QString::fromStdString(first.ProductCode + "\t" + first.Description + "\t" +
+                                              first.Quantity + "\t" + first.Price + "\t" + first.Amount));
+    const QString csv = QString::fromUtf8(mime->data(QStringLiteral("text/csv")));
+    QCOMPARE(csv.count(QStringLiteral("\r\n")), static_cast<int>(rows.size()) + 1);
+    QVERIFY(csv.contains(QString::fromStdString(first.ProductCode)));
+    QVERIFY(mime->hasHtml());
+    QVERIFY(mime->html().contains(QStringLiteral("<table")));
+    QCOMPARE(mime->html().count(QStringLiteral("<tr>")), static_cast<int>(rows.size()) + 1);
+    const QByteArray rtf = mime->data(QStringLiteral("text/rtf"));
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QCOMPARE(rtf.count("\\row"), static_cast<int>(rows.size()) + 1);
+    QCOMPARE(mime->data(QStringLiteral("application/rtf")), rtf);
+
+    // On the second page the technical data go.
+    Child<QTabWidget>(&form, "PageControl")->setCurrentIndex(1);
+    copy->trigger();
+    const QStringList technical =
+        QApplication::clipboard()->mimeData()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(technical.size(), static_cast<int>(form.TechDataList().size()) + 1);
+    QCOMPARE(technical[0], tr("IDS_RESULTS_09") + QLatin1Char('\t') + tr("IDS_RESULTS_10"));
+    QCOMPARE(technical[1], QString::fromStdString(form.TechDataList().front().Parameter + "\t" +
+                                                  form.TechDataList().front().Value));
+}
+
+void TCustomizeTest::thumbnailAndZoom() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    auto* thumbnail = Child<QLabel>(&form, "imgThumbnail");
+    QVERIFY(!thumbnail->pixmap().isNull());
+    QVERIFY(thumbnail->pixmap().width() <= thumbnail->width());
+    QVERIFY(thumbnail->pixmap().height() <= thumbnail->height());
+    QCOMPARE(thumbnail->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(form.CopyLayoutImageToBitmap().size(), form.ExportImageCoordinates().size());
+
+    // The button and a click on the picture both open the zoom with the model's name and the picture.
+    for (int way = 0; way < 2; ++way) {
+        QString caption;
+        QSize picture;
+        bool seen = false;
+        WhenModal<TFrmZoom>(
+            [&](TFrmZoom& zoom) {
+                caption = zoom.windowTitle();
+                picture = Child<QLabel>(&zoom, "imgZoom")->pixmap().size();
+            },
+            &seen);
+        if (way == 0)
+            Child<QPushButton>(&form, "btnZoom")->click();
+        else
+            QTest::mouseClick(thumbnail, Qt::LeftButton);
+        QVERIFY(seen);
+        QCOMPARE(caption.toStdString(), form.TempUps().ModelName);
+        QCOMPARE(picture, form.ExportImageCoordinates().size());
+    }
+}
+
+void TCustomizeTest::runtimeCommandBar() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    const auto tr = [&](const char* id) {
+        return QString::fromStdString(sample.engine.Languages.GetTranslation(id));
+    };
+    for (const TConfigurationType type : {ctBase, ctRuntime}) {
+        sample.engine.Setup.ConfigurationType = type;
+        auto open = Open(sample, 0);
+        auto* commands = Child<TCommandPanelEx>(open->Form.data(), "pnlCommands");
+        QPushButton* ok = commands->ButtonOk();
+        QPushButton* cancel = commands->ButtonCancel();
+        const bool runtime = type == ctRuntime;
+        QCOMPARE(ok->text(), tr(runtime ? "IDS_RESULTS_42" : "IDS_COMMON_20"));
+        QCOMPARE(cancel->text(), tr(runtime ? "IDS_COMMON_46" : "IDS_COMMON_21"));
+        QCOMPARE(ok->width(), runtime ? 250 : 80);
+        QCOMPARE(ok->x() + ok->width(), cancel->x() - 5); // the right edge stays
+        for (const char* name : {"btnSave", "btnPrint"}) {
+            auto* button = Child<QPushButton>(commands, name);
+            QVERIFY(!button->isEnabled());
+            QCOMPARE(button->y(), cancel->y());
+            QCOMPARE(button->height(), cancel->height());
+        }
+        open->Form->close();
+    }
+}
+
+void TCustomizeTest::columnsFollowScrollBar() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    auto* pages = Child<QTabWidget>(&form, "PageControl");
+    QCOMPARE(pages->currentIndex(), 0);
+
+    // The short components list has no scroll bar, the technical data have one; each grid's columns take
+    // the room there is and nothing spills past the viewport.
+    struct Case {
+        const char* grid;
+        int page;
+        int column;
+        int width;
+        int filler;
+        bool bar;
+    };
+    for (const Case& c :
+         {Case{"VstComponents", 0, 1, 371, 5, false}, Case{"VstTechnicals", 1, 1, 282, 2, true}}) {
+        pages->setCurrentIndex(c.page);
+        auto* grid = Child<QTreeView>(&form, c.grid);
+        QTRY_COMPARE(grid->verticalScrollBar()->isVisible(), c.bar);
+        QCOMPARE(grid->isColumnHidden(c.filler), !c.bar);
+        const int barWidth = c.bar ? grid->columnWidth(c.filler) : 0;
+        QCOMPARE(grid->columnWidth(c.column) + barWidth, c.width);
+        int shown = 0;
+        for (int column = 0; column < c.filler; ++column)
+            shown += grid->isColumnHidden(column) ? 0 : grid->columnWidth(column);
+        QVERIFY2(shown <= grid->viewport()->width(), c.grid);
+    }
+}
+
+void TCustomizeTest::subtotalCaptionCutAtWord() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const QString text = QStringLiteral("Total price of the group");
+    const QString ellipsis = QStringLiteral("\u2026");
+    const auto width = [&](const QString& t) {
+        return metrics.horizontalAdvance(t);
+    };
+
+    QCOMPARE(ElideAtWord(text, metrics, width(text)), text);
+    QCOMPARE(ElideAtWord(text, metrics, width(QStringLiteral("Total price of the") + ellipsis)),
+             QStringLiteral("Total price of the") + ellipsis);
+    // Just short of a word boundary: back to the word before.
+    QCOMPARE(ElideAtWord(text, metrics, width(QStringLiteral("Total price") + ellipsis) + 3),
+             QStringLiteral("Total price") + ellipsis);
+    // Not even the first word fits: cut inside it, still within the room.
+    const QString cut = ElideAtWord(text, metrics, width(QStringLiteral("Tot") + ellipsis));
+    QVERIFY(cut.endsWith(ellipsis));
+    QVERIFY(width(cut) <= width(QStringLiteral("Tot") + ellipsis));
+}
+
+QTEST_MAIN(TCustomizeTest)
+#include "CustomizeTest.moc"
