@@ -3,6 +3,7 @@
 #include "skin/InterfaceMetrics.h"
 
 #include <QLayout>
+#include <QPoint>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -37,6 +38,15 @@ void EmbedEngineForm(QWidget* form, const TEngineHost& host, bool show, bool fil
     }
     if (show)
         form->show();
+}
+
+void CentreOnMainWindow(QWidget* dialog, const TEngineHost& host) {
+    QWidget* main = dialog->parentWidget() ? dialog->parentWidget()->window()
+                    : host.Container       ? host.Container->window()
+                                           : nullptr;
+    if (main && main != dialog)
+        dialog->move(main->frameGeometry().center() -
+                     QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
 }
 
 } // namespace kvx

@@ -24,6 +24,10 @@ struct TEngineHost {
 // `show` the form is shown. Without a container the form stays a window of its own.
 void EmbedEngineForm(QWidget* form, const TEngineHost& host, bool show, bool fill);
 
+// Centres a dialog of the engine on the program's main window (the window of its parent, or else of the
+// host's container) rather than on whichever panel opened it; call it once the dialog is shown.
+void CentreOnMainWindow(QWidget* dialog, const TEngineHost& host);
+
 // Creates a `TForm` from `args`, stores it in `form` and embeds it.
 template <class TForm, class... TArgs>
 TForm* CreateEngineForm(TForm*& form, const TEngineHost& host, bool show, bool fill, TArgs&&... args) {

@@ -5,6 +5,7 @@
 #include "core/AccessoryRules.h"
 #include "core/BillOfMaterials.h"
 #include "core/ResultContext.h"
+#include "skin/EngineForm.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -170,13 +171,7 @@ void TFrmAccessories::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Centred on the program's main window rather than on whichever panel opened it.
-    QWidget* main = parentWidget()            ? parentWidget()->window()
-                    : context_.Host.Container ? context_.Host.Container->window()
-                                              : nullptr;
-    if (main && main != this)
-        move(main->frameGeometry().center() -
-             QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    CentreOnMainWindow(this, context_.Host);
     FitDescriptionColumn();
     // The grid decides on its scroll bar once its rows are laid out.
     QTimer::singleShot(0, this, &TFrmAccessories::FitDescriptionColumn);

@@ -2,6 +2,7 @@
 
 #include "CheckGrid.h"
 #include "core/Batteries.h"
+#include "skin/EngineForm.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -126,12 +127,7 @@ void TFrmBatteryChargers::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    QWidget* main = parentWidget()            ? parentWidget()->window()
-                    : context_.Host.Container ? context_.Host.Container->window()
-                                              : nullptr;
-    if (main && main != this)
-        move(main->frameGeometry().center() -
-             QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    CentreOnMainWindow(this, context_.Host);
     FitCountColumn();
     QTimer::singleShot(0, this, &TFrmBatteryChargers::FitCountColumn);
 }

@@ -3,6 +3,7 @@
 #include "SaveFileDialog.h"
 #include "base/Format.h"
 #include "base/TextUtils.h"
+#include "skin/EngineForm.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -106,6 +107,8 @@ TFrmZoom::TFrmZoom(TEngineContext& context, const QString& caption, const QImage
 
 void TFrmZoom::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        CentreOnMainWindow(this, context_.Host);
     FocusCloseButton();
 }
 
