@@ -33,6 +33,8 @@ struct TEngineContext {
     std::function<bool(std::int32_t familyId, TFamilyDatabase& data)> GetFamiliesRecord;
     // The country catalogue shows the components list divided by category, with subtotals.
     bool DivideItemsListByCategory = false;
+    // The PNG picture at the head of a report; false when the product database has none.
+    std::function<bool(std::vector<std::uint8_t>& png)> GetReportHeaderImage = nullptr;
 };
 
 } // namespace kvx

@@ -89,6 +89,8 @@ void AppendRtfUnicode(std::string& out, char32_t codePoint) {
     }
 }
 
+} // namespace
+
 std::string RtfText(std::string_view text) {
     std::string out;
     std::size_t pos = 0;
@@ -121,6 +123,8 @@ std::string RtfText(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 std::string HtmlText(std::string_view text) {
     std::string out;

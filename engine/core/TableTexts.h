@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvx {
@@ -34,6 +35,11 @@ std::string TableToHtml(const TTableText& table);
 // gives each platform its own line ends). Tabs and line breaks inside a cell become blanks so that the
 // columns stay in place.
 std::string TableToPlainText(const TTableText& table);
+
+// A UTF-8 text as RTF body text: \, { and } escaped, tabs and line breaks as \tab and \line, other
+// control characters dropped, and every character outside printable ASCII written as \uN? with N the
+// signed 16-bit value of its UTF-16 code units (so readers need \uc1 in force).
+std::string RtfText(std::string_view text);
 
 // An RTF document holding one table with a bold header row. \, { and } are escaped, tabs and line
 // breaks become \tab and \line, and every character outside printable ASCII is written as \uN? with N

@@ -62,7 +62,10 @@ TEngineContext EngineContext(TEngine& engine) {
         [&ups = *engine.Ups](std::int32_t familyId, TFamilyDatabase& data) {
             return ups.GetFamiliesRecord(familyId, data);
         },
-        engine.Ups->DivideItemsListByCategory()};
+        engine.Ups->DivideItemsListByCategory(),
+        [&ups = *engine.Ups](std::vector<std::uint8_t>& png) {
+            return ups.GetReportHeaderImage(png);
+        }};
 }
 
 std::int32_t StartSelector(TEngine& engine, TConfigurationType type) {

@@ -1,7 +1,10 @@
 #include "dlgCustomizeResult.h"
 
 #include "CustomizeGrids.h"
+#include "ReportContentBuilder.h"
 #include "ResultImages.h"
+#include "SaveFileDialog.h"
+#include "base/Format.h"
 #include "base/ItemIds.h"
 #include "core/Batteries.h"
 #include "core/BillOfMaterials.h"
@@ -10,6 +13,9 @@
 #include "dlgAccessories.h"
 #include "dlgBatteryChargers.h"
 #include "dlgZoom.h"
+#include "report/ReportExport.h"
+#include "report/ReportPainter.h"
+#include "report/ReportPreparation.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -24,6 +30,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,6 +40,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -295,9 +306,8 @@ void TFrmCustomizeResult::CreateControls() {
     btnSave_->setObjectName(QStringLiteral("btnSave"));
     btnPrint_ = new QPushButton(pnlCommands_);
     btnPrint_->setObjectName(QStringLiteral("btnPrint"));
-    // Saving and printing come with the report.
-    btnSave_->setEnabled(false);
-    btnPrint_->setEnabled(false);
+    connect(btnSave_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnSaveClick);
+    connect(btnPrint_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnPrintClick);
     connect(pnlCommands_->ButtonOk(), &QPushButton::clicked, this, &TFrmCustomizeResult::btnOkClick);
     connect(pnlCommands_->ButtonCancel(), &QPushButton::clicked, this, &TFrmCustomizeResult::btnCancelClick);
 
@@ -482,7 +492,8 @@ void TFrmCustomizeResult::ComposeLayout() {
 void TFrmCustomizeResult::BuildComponents() {
     const bool divided = DividedDisplay();
     componentsDelegate_->SetDivided(divided);
-    const Currency total = BuildComponentRows(tempUps_, componentRows_, !divided, ResultContext());
+    total_ = BuildComponentRows(tempUps_, componentRows_, !divided, ResultContext());
+    const Currency total = total_;
 
     componentsModel_->removeRows(0, componentsModel_->rowCount());
     for (const TVstComponent& row : componentRows_) {
@@ -680,6 +691,98 @@ bool TFrmCustomizeResult::eventFilter(QObject* watched, QEvent* event) {
         (watched == vstComponents_->verticalScrollBar() || watched == vstTechnicals_->verticalScrollBar()))
         FitColumns();
     return QWidget::eventFilter(watched, event);
+}
+
+TReportContent TFrmCustomizeResult::ReportContent() const {
+    return BuildReportContent(context_, searchParameters_, tempUps_, componentRows_, total_, techDataList_,
+                              CopyLayoutImageToBitmap());
+}
+
+QString TFrmCustomizeResult::TemplateFile() const {
+    return QDir(QString::fromStdString(context_.Setup.RootPath))
+        .filePath(QStringLiteral("Reports/MainReport.fr3"));
+}
+
+void TFrmCustomizeResult::btnSaveClick() {
+    const auto text = [this](const char* id) {
+        return QString::fromStdString(context_.Languages.GetTranslation(id));
+    };
+    const TSaveFilterTexts filterTexts{text("IDS_COMMON_30"), text("IDS_COMMON_31"), text("IDS_COMMON_32"),
+                                       text("IDS_COMMON_33")};
+    TSaveFileRequest request;
+    request.Folder = QString::fromStdString(context_.Setup.LastConfigSavePath);
+    request.FileName = ProposedFileName(QString::fromStdString(tempUps_.ModelName));
+    request.Filters = SaveDialogNameFilters(filterTexts);
+    TSaveFileChoice choice;
+    if (!AskSaveFileName(this, request, choice) || choice.FileName.isEmpty()) {
+        FocusPage();
+        return;
+    }
+    TSaveFormat format = TSaveFormat::sfRtf;
+    if (!SaveFormatOfNameFilter(filterTexts, choice.SelectedFilter, format) &&
+        !SaveFormatOfFileName(choice.FileName, format))
+        format = TSaveFormat::sfAll;
+    // Folders are kept with a trailing separator, as the engine sets them up.
+    QString folder = QFileInfo(choice.FileName).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    context_.Setup.LastConfigSavePath = QDir::toNativeSeparators(folder).toStdString();
+
+    TSaveOutcome outcome;
+    {
+        TEngineWaitCursor wait;
+        outcome = SaveReportFiles(TemplateFile(), ReportContent(), format, choice.FileName);
+    }
+    const std::string shownName = QDir::toNativeSeparators(outcome.FileName).toStdString();
+    const std::string message =
+        FormatText(context_.Languages.GetTranslation(outcome.Ok ? "IDS_MESSAGES_12" : "IDS_MESSAGES_13"),
+                   {shownName}, context_.Setup.FormatSettings);
+    if (outcome.Ok)
+        ShowInformation(this, context_.Languages, {message, false, {}});
+    else
+        ShowError(this, context_.Languages, {message, false, {}});
+    FocusPage();
+}
+
+void TFrmCustomizeResult::btnPrintClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, 2);
+    dialog.setFromTo(1, 2);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted) {
+        FocusPage();
+        return;
+    }
+    // A printer the system does not know prints nothing.
+    if (printer.outputFormat() == QPrinter::NativeFormat &&
+        QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
+        FocusPage();
+        return;
+    }
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    PrintTo(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    FocusPage();
+}
+
+void TFrmCustomizeResult::PrintTo(QPrinter& printer, int fromPage, int toPage) {
+    TPreparedReport prepared;
+    bool ready = false;
+    {
+        TEngineWaitCursor wait;
+        ready = PrepareReportFromFile(TemplateFile(), ReportContent(), prepared);
+    }
+    if (!ready) {
+        ShowError(this, context_.Languages, {"IDS_MESSAGES_17", true, {}});
+        return;
+    }
+    bool printed = false;
+    {
+        TEngineWaitCursor wait;
+        printed = PrintReport(prepared, printer, fromPage, toPage);
+    }
+    if (!printed)
+        ShowError(this, context_.Languages, {"IDS_MESSAGES_18", true, {}});
 }
 
 } // namespace kvx

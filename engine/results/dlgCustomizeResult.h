@@ -4,6 +4,7 @@
 // is made on a working copy; OK writes it back into the results list, Cancel drops it.
 
 #include "CabinetLayout.h"
+#include "base/Currency.h"
 #include "context/EngineContext.h"
 #include "core/DisplayRecords.h"
 #include "core/Enumerations.h"
@@ -11,6 +12,7 @@
 #include "core/SearchParameters.h"
 #include "core/TableTexts.h"
 #include "core/Ups.h"
+#include "report/ReportContent.h"
 
 #include <QImage>
 #include <QRect>
@@ -22,6 +24,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
@@ -67,6 +70,12 @@ public:
     QImage CopyLayoutImageToBitmap() const;
     QRect ExportImageCoordinates() const { return layout_.ExportImageCoordinates; }
 
+    // What the report of the working copy shows, as the dialog shows it now.
+    TReportContent ReportContent() const;
+    // Prepares the report and prints the pages the range chooses (both 0: every page) on a set-up printer;
+    // reports a failure itself.
+    void PrintTo(QPrinter& printer, int fromPage, int toPage);
+
     // The grid of the active page as the clipboard gets it.
     TTableText ActiveGridTable() const;
 
@@ -101,6 +110,9 @@ private:
     void AccessoriesClick(TAccessoryType type);
     void btnZoomClick();
     void btnOkClick();
+    void btnSaveClick();
+    void btnPrintClick();
+    QString TemplateFile() const;
     void btnCancelClick();
     void mnuPopupVstCopyClick();
     // Shows a small dialog of the working copy modally; on failure the copy is put back as it was and
@@ -141,6 +153,7 @@ private:
     QPushButton* btnManagement_ = nullptr;
     QPushButton* btnServices_ = nullptr;
     TCommandPanelEx* pnlCommands_ = nullptr;
+    Currency total_;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
     QMenu* mnuPopupVst_ = nullptr;

@@ -171,6 +171,16 @@ TEST(KorvexaTool, ExitCodesAndMessages) {
         {"search --catalogue 999", 3, "999"},
         {"runtime --model 'Veltra 3 kVA' --power 4000VA --runtime 10", 2, "3000"},
         {"frobnicate", 2, "unknown command"},
+        {"search --power 3kVA --input single --output single --runtime 10 --report offer.doc", 2,
+         ".pdf, .rtf or .csv"},
+        {"search --power 3kVA --input single --output single --runtime 10 --result 2", 2,
+         "--result goes with"},
+        {"search --power 3kVA --input single --output single --runtime 10 --report /tmp/x.pdf --result 0", 2,
+         "no configuration number"},
+        {"search --power 3kVA --input single --output single --runtime 10 --report /tmp/x.pdf --result 99", 2,
+         "found 3 configurations"},
+        {"search --power 3kVA --input single --output single --runtime 10 --report /nonexistent/x.pdf", 3,
+         "/nonexistent/x.pdf"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Korvexa(c.arguments, true);
@@ -415,4 +425,32 @@ TEST(KorvexaTool, RuntimeOfAModelWithAnImpossiblePowerIsRefused) {
     EXPECT_NE(run.out.find("the power of model Veltra 3 kVA in the product data (1e+30 W) is out of range"),
               std::string::npos)
         << run.out;
+}
+
+TEST(KorvexaTool, ReportsOfAConfigurationByTheFilesExtension) {
+    const TempFolder folder;
+    const std::string search =
+        "search --power 6kVA --input single --output single --runtime 240 --format csv";
+    const ToolRun results = Korvexa(search);
+    ASSERT_EQ(results.status, 0) << results.out;
+    for (const char* name : {"offer.pdf", "offer.rtf", "offer.csv"}) {
+        const ToolRun run = Korvexa(search + " --result 2 --report " + folder.Quoted(name), true);
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.out;
+        EXPECT_TRUE(fs::is_regular_file(folder.path() / name)) << name;
+    }
+    // The second configuration's components, read back from the PDF and the list.
+    std::ifstream csvFile(folder.path() / "offer.csv", std::ios::binary);
+    std::stringstream csv;
+    csv << csvFile.rdbuf();
+    ASSERT_FALSE(csv.str().empty());
+    EXPECT_NE(csv.str().find("\r\n"), std::string::npos);
+    const std::string firstCode = csv.str().substr(1, csv.str().find('"', 1) - 1);
+    FILE* pipe = popen(("pdftotext " + folder.Quoted("offer.pdf") + " -").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string pdfText;
+    char buffer[4096];
+    for (std::size_t read = 0; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        pdfText.append(buffer, read);
+    pclose(pipe);
+    EXPECT_NE(pdfText.find(firstCode), std::string::npos) << firstCode << "\n" << pdfText;
 }

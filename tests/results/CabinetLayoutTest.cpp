@@ -95,28 +95,6 @@ public:
     std::map<std::pair<std::string, std::int32_t>, QByteArray> pictures;
 };
 
-// Answers the save dialog with a chosen file and filter, and keeps what it was asked.
-class TChosenFile : public TSaveFilePresenter {
-public:
-    TChosenFile() { previous_ = SetSaveFilePresenter(this); }
-    ~TChosenFile() override { SetSaveFilePresenter(previous_); }
-    bool Present(QWidget*, const TSaveFileRequest& request, TSaveFileChoice& choice) override {
-        Asked.push_back(request);
-        if (Choice.FileName.isEmpty())
-            return false;
-        choice = Choice;
-        if (choice.SelectedFilter.isEmpty())
-            choice.SelectedFilter = request.Filters.value(FilterIndex);
-        return true;
-    }
-    std::vector<TSaveFileRequest> Asked;
-    TSaveFileChoice Choice; // an empty file name cancels
-    int FilterIndex = 0;
-
-private:
-    TSaveFilePresenter* previous_;
-};
-
 // Sets the folder the save dialog starts in, and puts the engine's back afterwards.
 class TSetupSavePath {
 public:

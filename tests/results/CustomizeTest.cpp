@@ -18,13 +18,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -32,6 +38,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace kvx;
 using namespace kvx::testing;
@@ -132,6 +139,9 @@ private slots:
     void runtimeCommandBar();
     void columnsFollowScrollBar();
     void subtotalCaptionCutAtWord();
+    void saveWritesTheChosenFiles_data();
+    void saveWritesTheChosenFiles();
+    void printUsesTheTemplate();
 };
 
 void TCustomizeTest::okWritesBackCancelDrops_data() {
@@ -456,7 +466,7 @@ void TCustomizeTest::runtimeCommandBar() {
         QCOMPARE(ok->x() + ok->width(), cancel->x() - 5); // the right edge stays
         for (const char* name : {"btnSave", "btnPrint"}) {
             auto* button = Child<QPushButton>(commands, name);
-            QVERIFY(!button->isEnabled());
+            QVERIFY(button->isEnabled());
             QCOMPARE(button->y(), cancel->y());
             QCOMPARE(button->height(), cancel->height());
         }
@@ -519,6 +529,88 @@ void TCustomizeTest::subtotalCaptionCutAtWord() {
     const QString cut = ElideAtWord(text, metrics, width(QStringLiteral("Tot") + ellipsis));
     QVERIFY(cut.endsWith(ellipsis));
     QVERIFY(width(cut) <= width(QStringLiteral("Tot") + ellipsis));
+}
+
+void TCustomizeTest::saveWritesTheChosenFiles_data() {
+    QTest::addColumn<int>("filter"); // the save dialog's filter, 0-based
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("reported"); // empty: the save fails
+    QTest::newRow("RTF") << 0 << "offer" << QStringList{"offer.rtf"} << "offer.rtf";
+    QTest::newRow("PDF") << 1 << "offer.txt" << QStringList{"offer.pdf"} << "offer.pdf";
+    QTest::newRow("components list") << 2 << "offer.csv" << QStringList{"offer.csv"} << "offer.csv";
+    QTest::newRow("all") << 3 << "offer.xyz" << QStringList{"offer.pdf", "offer.rtf", "offer.csv"}
+                         << "offer.csv";
+    QTest::newRow("unwritable folder") << 1 << "missing/offer.pdf" << QStringList{} << "";
+}
+
+void TCustomizeTest::saveWritesTheChosenFiles() {
+    QFETCH(int, filter);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, written);
+    QFETCH(QString, reported);
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(kChargersKva, kChargersMinutes));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    QTemporaryDir folder;
+    TChosenFile file;
+    file.Choice.FileName = folder.filePath(chosen);
+    file.FilterIndex = filter;
+    TRecordingBoxes boxes;
+    Child<QPushButton>(&form, "btnSave")->click();
+
+    // The dialog offers the model's name in the folder of the last save, with the four choices.
+    QCOMPARE(file.Asked.size(), std::size_t{1});
+    QCOMPARE(file.Asked[0].Filters.size(), 4);
+    QCOMPARE(file.Asked[0].FileName, QString::fromStdString(form.TempUps().ModelName));
+    QCOMPARE(QDir(QString::fromStdString(sample.engine.Setup.LastConfigSavePath)),
+             QDir(QFileInfo(file.Choice.FileName).absolutePath()));
+    for (const QString& name : written)
+        QVERIFY2(QFileInfo(folder.filePath(name)).size() > 0, qPrintable(name));
+    QCOMPARE(boxes.Shown.size(), std::size_t{1});
+    if (reported.isEmpty()) {
+        QCOMPARE(boxes.Shown[0].first, TMessageBoxKind::mbError);
+        QVERIFY(boxes.Shown[0].second.contains(QStringLiteral("offer.pdf")));
+    } else {
+        QCOMPARE(boxes.Shown[0].first, TMessageBoxKind::mbInformation);
+        QVERIFY2(boxes.Shown[0].second.contains(QDir::toNativeSeparators(folder.filePath(reported))),
+                 qPrintable(boxes.Shown[0].second));
+    }
+}
+
+void TCustomizeTest::printUsesTheTemplate() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(kChargersKva, kChargersMinutes));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output);
+    TRecordingBoxes boxes;
+
+    // The range 2 to 2 prints the second of the report's two pages alone.
+    form.PrintTo(printer, 2, 2);
+    QVERIFY(boxes.Shown.empty());
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {output});
+    QVERIFY(info.waitForFinished());
+    QVERIFY2(QString::fromUtf8(info.readAllStandardOutput())
+                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
+             "one page");
+
+    // Without its template there is no report, and the user is told so.
+    const std::string root = std::exchange(sample.engine.Setup.RootPath, folder.path().toStdString() + "/");
+    form.PrintTo(printer, 0, 0);
+    sample.engine.Setup.RootPath = root;
+    QCOMPARE(boxes.Shown.size(), std::size_t{1});
+    QCOMPARE(boxes.Shown[0].first, TMessageBoxKind::mbError);
+    QCOMPARE(boxes.Shown[0].second,
+             QString::fromStdString(sample.engine.Languages.GetTranslation("IDS_MESSAGES_17")));
 }
 
 QTEST_MAIN(TCustomizeTest)

@@ -7,6 +7,7 @@
 #include "core/CandidateSearch.h"
 #include "interface/Engine.h"
 #include "interface/Selectors.h"
+#include "results/SaveFileDialog.h"
 #include "wizards/MessageBoxes.h"
 
 #include <QString>
@@ -35,6 +36,28 @@ public:
 
 private:
     TMessageBoxPresenter* previous_;
+};
+
+// Answers the save dialog with a chosen file and filter, and keeps what it was asked.
+class TChosenFile : public TSaveFilePresenter {
+public:
+    TChosenFile() { previous_ = SetSaveFilePresenter(this); }
+    ~TChosenFile() override { SetSaveFilePresenter(previous_); }
+    bool Present(QWidget*, const TSaveFileRequest& request, TSaveFileChoice& choice) override {
+        Asked.push_back(request);
+        if (Choice.FileName.isEmpty())
+            return false;
+        choice = Choice;
+        if (choice.SelectedFilter.isEmpty())
+            choice.SelectedFilter = request.Filters.value(FilterIndex);
+        return true;
+    }
+    std::vector<TSaveFileRequest> Asked;
+    TSaveFileChoice Choice; // an empty file name cancels
+    int FilterIndex = 0;
+
+private:
+    TSaveFilePresenter* previous_;
 };
 
 // The engine on the sample installation after a base search for `kva` kVA single-phase with `minutes`

@@ -15,8 +15,14 @@
 #include "db/SqlDatabase.h"
 #include "ini/IniFile.h"
 #include "interface/Engine.h"
+#include "interface/Selectors.h"
 #include "lang/TranslatedTexts.h"
 #include "platform/Folders.h"
+#include "report/ReportExport.h"
+#include "results/ReportContentBuilder.h"
+
+#include <QDir>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cerrno>
@@ -66,6 +72,9 @@ Search options (--input and --output are required):
   --power-scalable  --runtime-scalable  --redundancy LEVEL  --margin PERCENT
   --long-life  --hide-prices  --all (every configuration, ranked)
   --params FILE                   search parameters as JSON (options override it)
+  --report FILE                   also write a configuration's report: PDF, RTF or the components
+                                  list (CSV), by FILE's extension
+  --result N                      the configuration --report writes (default 1, the first)
 
 Runtime options:
   --model ID-OR-NAME  --power VALUE[VA|kVA|W|kW|%]  --runtime MINUTES|H:MM
@@ -133,11 +142,28 @@ std::optional<std::string> UnreadableFile(const std::string& file) {
 }
 
 TOptions Parse(int argc, char** argv) {
-    static const std::vector<std::string> withValue = {
-        "--input",      "--output",           "--voltage",   "--power",    "--runtime",
-        "--load",       "--battery-cabinets", "--family",    "--cabinet",  "--structure",
-        "--technology", "--redundancy",       "--margin",    "--params",   "--model",
-        "--root",       "--settings",         "--catalogue", "--language", "--format"};
+    static const std::vector<std::string> withValue = {"--input",
+                                                       "--output",
+                                                       "--voltage",
+                                                       "--power",
+                                                       "--runtime",
+                                                       "--load",
+                                                       "--battery-cabinets",
+                                                       "--family",
+                                                       "--cabinet",
+                                                       "--structure",
+                                                       "--technology",
+                                                       "--redundancy",
+                                                       "--margin",
+                                                       "--params",
+                                                       "--model",
+                                                       "--root",
+                                                       "--settings",
+                                                       "--catalogue",
+                                                       "--language",
+                                                       "--format",
+                                                       "--report",
+                                                       "--result"};
     static const std::vector<std::string> flags = {
         "--ul",  "--no-batteries", "--power-scalable", "--runtime-scalable", "--long-life", "--hide-prices",
         "--all", "--help"};
@@ -497,7 +523,60 @@ void ApplySearchOptions(TEngine& engine, const TOptions& options) {
     }
 }
 
+// The report file and the save choice its extension stands for, checked before anything is searched.
+std::optional<std::pair<std::string, TSaveFormat>> ReportRequest(const TOptions& options) {
+    const std::optional<std::string> file = options.Value("--report");
+    if (!file) {
+        if (options.Value("--result"))
+            Usage("--result goes with --report");
+        return std::nullopt;
+    }
+    TSaveFormat format = TSaveFormat::sfPdf;
+    if (!SaveFormatOfFileName(QString::fromStdString(*file), format))
+        Usage("--report: '" + *file + "' must end in .pdf, .rtf or .csv");
+    return std::make_pair(*file, format);
+}
+
+// Writes the report of the chosen configuration of the results, when one was asked for.
+int WriteReport(TEngine& engine, const TOptions& options) {
+    const auto request = ReportRequest(options);
+    if (!request)
+        return kExitFound;
+    std::size_t index = 1;
+    if (const std::optional<std::string> result = options.Value("--result")) {
+        std::size_t parsed = 0;
+        const auto [end, error] = std::from_chars(result->data(), result->data() + result->size(), parsed);
+        if (error != std::errc() || end != result->data() + result->size() || parsed < 1)
+            Usage("--result: '" + *result + "' is no configuration number");
+        index = parsed;
+    }
+    if (index > engine.Results->size())
+        throw TRefusal{"--result " + std::to_string(index) + ": the search found " +
+                       std::to_string(engine.Results->size()) + " configurations"};
+
+    // The report is drawn without any display.
+    static int argc = 3;
+    static char name[] = "korvexa";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+    const QGuiApplication application(argc, argv);
+
+    TEngineContext context = EngineContext(engine);
+    TUps& ups = (*engine.Results)[index - 1];
+    const TReportContent content = BuildReportContent(context, engine.SearchParameters, ups);
+    const QString templateFile = QDir(QString::fromStdString(engine.Setup.RootPath))
+                                     .filePath(QStringLiteral("Reports/MainReport.fr3"));
+    const TSaveOutcome outcome =
+        SaveReportFiles(templateFile, content, request->second, QString::fromStdString(request->first));
+    if (!outcome.Ok)
+        throw TCannotOpen{"the report " + outcome.FileName.toStdString() + " could not be written"};
+    std::cerr << "korvexa: report written to " << outcome.FileName.toStdString() << "\n";
+    return kExitFound;
+}
+
 int Search(TEngine& engine, const TOptions& options, const TResultContext& context) {
+    ReportRequest(options);
     ApplySearchOptions(engine, options);
     if (!CheckSearch(engine, options)) {
         return kExitBadArguments;
@@ -512,7 +591,7 @@ int Search(TEngine& engine, const TOptions& options, const TResultContext& conte
         return kExitNothingFound;
     }
     WriteResults(std::cout, Format(options), *engine.Results, context, elapsed);
-    return kExitFound;
+    return WriteReport(engine, options);
 }
 
 std::vector<TWizardRuntimeInverterCabinet> AllModels(TEngine& engine) {

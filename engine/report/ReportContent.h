@@ -1,0 +1,48 @@
+#pragma once
+// What a configuration's report shows, gathered once from the customisation dialog's state. The printed
+// and PDF layout and the RTF writer are all fed from this one record, so every output tells the same.
+
+#include "core/DisplayRecords.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+
+namespace kvx {
+
+struct TReportContent {
+    // Document information.
+    QString Title;   // the model name
+    QString Author;  // the product name of the branding record
+    QString Subject; // the report's title
+
+    QImage HeaderImage; // null when the product database has none
+    QString ModelName;  // trimmed
+    QImage LayoutImage; // the drawn part of the cabinet layout, with captions
+
+    // The components section: its caption, the grid's column headers (code, description, quantity, price,
+    // amount) and its display rows in display order, separator (item type 1) and subtotal (2) rows included.
+    QString ItemsSectionTitle;
+    std::array<QString, 5> ItemColumns;
+    TVstComponents Components;
+    bool PricesVisible = true;
+    // Subtotals per category instead of one total.
+    bool DividedByCategory = false;
+    QString TotalCaption; // with prices only
+    QString TotalValue;   // trimmed
+
+    // The technical data section.
+    QString DatasheetSectionTitle;
+    TTechnicalDataList Datasheet;
+
+    // The notes.
+    QString NoteSectionTitle;
+    std::array<QString, 3> Notes;
+    QString NoteDataChange;
+
+    // The footer total shows only with prices and without subtotals.
+    bool ShowsTotalFooter() const { return PricesVisible && !DividedByCategory; }
+};
+
+} // namespace kvx

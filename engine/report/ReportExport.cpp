@@ -1,0 +1,63 @@
+#include "ReportExport.h"
+
+#include "ComponentLists.h"
+#include "ReportPainter.h"
+#include "ReportPreparation.h"
+#include "RtfWriter.h"
+
+#include <QFileInfo>
+
+namespace kvx {
+
+namespace {
+
+bool WriteStep(const QString& templateFile, const TReportContent& content, const TSaveStep& step) {
+    switch (step.Output) {
+    case TSaveOutput::soPdfReport: {
+        TPreparedReport prepared;
+        return PrepareReportFromFile(templateFile, content, prepared) &&
+               ExportPdf(prepared, content, step.FileName);
+    }
+    case TSaveOutput::soRtfReport: {
+        // The RTF follows the same content; the template must still be there, as for every report.
+        TPreparedReport prepared;
+        return PrepareReportFromFile(templateFile, content, prepared) &&
+               WriteReportRtf(content, step.FileName);
+    }
+    case TSaveOutput::soComponentsList:
+        return WriteTextLines(ComponentsCsvLines(content.Components, content.PricesVisible), step.FileName);
+    case TSaveOutput::soOrderList:
+        return WriteTextLines(OrderListLines(content.Components), step.FileName);
+    }
+    return false;
+}
+
+} // namespace
+
+TSaveOutcome SaveReportFiles(const QString& templateFile, const TReportContent& content, TSaveFormat format,
+                             const QString& chosenFileName) {
+    TSaveOutcome outcome;
+    const std::vector<TSaveStep> steps = SaveSteps(format, chosenFileName);
+    for (const TSaveStep& step : steps) {
+        outcome.FileName = step.FileName;
+        if (!WriteStep(templateFile, content, step))
+            return outcome;
+    }
+    outcome.Ok = !steps.empty();
+    return outcome;
+}
+
+bool SaveFormatOfFileName(const QString& fileName, TSaveFormat& format) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        format = TSaveFormat::sfPdf;
+    else if (suffix == QLatin1String("rtf"))
+        format = TSaveFormat::sfRtf;
+    else if (suffix == QLatin1String("csv"))
+        format = TSaveFormat::sfComponentsList;
+    else
+        return false;
+    return true;
+}
+
+} // namespace kvx

@@ -1,0 +1,292 @@
+#include "RtfWriter.h"
+
+#include "core/TableTexts.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace kvx {
+
+namespace {
+
+// A4 portrait with 2 cm margins, in twips (1/1440 inch).
+constexpr int kPageWidth = 11906;
+constexpr int kPageHeight = 16838;
+constexpr int kMargin = 1134;
+constexpr int kTextWidth = kPageWidth - 2 * kMargin;
+constexpr int kHeaderMaxHeight = 2880;
+constexpr int kLayoutMaxHeight = 7200; // leaves the components room to start on the first page
+constexpr int kTwipsPerInch = 1440;
+constexpr int kScreenDpi = 96;
+
+// Colour table indexes.
+constexpr int kHeadingColour = 1;
+constexpr int kRuleColour = 2;
+constexpr int kHeaderFill = 3;
+constexpr int kStripeFill = 4;
+constexpr int kMutedColour = 5;
+
+// Widths of the components columns: code, quantity, price, amount; the description takes the rest.
+constexpr int kCodeWidth = 2100;
+constexpr int kQuantityWidth = 900;
+constexpr int kMoneyWidth = 1500;
+constexpr int kParameterWidth = kTextWidth * 2 / 5;
+
+enum class TAlign { Left, Right };
+
+struct TCell {
+    std::string Text; // UTF-8
+    int Width = 0;
+    TAlign Align = TAlign::Left;
+};
+
+struct TRowStyle {
+    bool Header = false; // bold on a filled band, repeated at the top of every page
+    bool Bold = false;
+    bool TopLine = false;    // the total's line
+    bool BottomLine = false; // header and subtotal rows
+    bool HairLine = false;   // a light rule under each technical data row
+    int Fill = 0;            // colour index, 0 for none
+    bool Spacer = false;     // a low empty row between groups
+};
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+std::string Border(const char* side, int width, int colour) {
+    return std::string("\\clbrdr") + side + "\\brdrs\\brdrw" + std::to_string(width) + "\\brdrcf" +
+           std::to_string(colour);
+}
+
+void AppendRow(std::string& out, const std::vector<TCell>& cells, const TRowStyle& style) {
+    // Rows never break across pages; a header row comes back at the top of each page.
+    out += "\\trowd\\trgaph85\\trleft0\\trkeep";
+    if (style.Header)
+        out += "\\trhdr";
+    if (style.Spacer)
+        out += "\\trrh-140";
+    int right = 0;
+    for (const TCell& cell : cells) {
+        if (style.TopLine)
+            out += Border("t", 15, kRuleColour);
+        if (style.BottomLine)
+            out += Border("b", style.Header ? 15 : 10, kRuleColour);
+        else if (style.HairLine)
+            out += Border("b", 5, kStripeFill);
+        if (style.Fill)
+            out += "\\clcbpat" + std::to_string(style.Fill);
+        out += "\\clvertalc";
+        right += cell.Width;
+        out += "\\cellx" + std::to_string(right);
+    }
+    out += "\n";
+    for (const TCell& cell : cells) {
+        out += "\\pard\\intbl\\plain\\f0";
+        out += style.Spacer ? "\\fs4" : "\\fs19\\sb50\\sa50";
+        out += cell.Align == TAlign::Right ? "\\qr" : "\\ql";
+        out += (style.Header || style.Bold) ? "\\b " : " ";
+        if (!style.Spacer)
+            out += RtfText(cell.Text);
+        out += "\\cell\n";
+    }
+    out += "\\row\n";
+}
+
+void AppendHeading(std::string& out, const QString& text, int size, int spaceBefore) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    out += "\\pard\\plain\\f0\\keepn\\sb" + std::to_string(spaceBefore) + "\\sa120\\b\\fs" +
+           std::to_string(size) + "\\cf" + std::to_string(kHeadingColour) + " " + RtfText(Utf8(trimmed)) +
+           "\\par\n";
+}
+
+// A picture's size in twips: a pixel per screen dot, shrunk to fit the box with its proportions kept. The
+// resolution an image carries is not used: one drawn in memory takes the screen's, which varies.
+void PictureGoal(const QImage& image, int maxWidth, int maxHeight, int& width, int& height) {
+    const double w = static_cast<double>(image.width()) * kTwipsPerInch / kScreenDpi;
+    const double h = static_cast<double>(image.height()) * kTwipsPerInch / kScreenDpi;
+    const double scale = std::min({1.0, maxWidth / w, maxHeight / h});
+    width = std::max(1, static_cast<int>(w * scale + 0.5));
+    height = std::max(1, static_cast<int>(h * scale + 0.5));
+}
+
+void AppendPicture(std::string& out, const QImage& image, int maxHeight, int spaceAfter) {
+    if (image.isNull())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return;
+    int width = 0;
+    int height = 0;
+    PictureGoal(image, kTextWidth, maxHeight, width, height);
+    out += "\\pard\\plain\\qc\\sa" + std::to_string(spaceAfter) + "{\\pict\\pngblip\\picw" +
+           std::to_string(image.width()) + "\\pich" + std::to_string(image.height()) + "\\picwgoal" +
+           std::to_string(width) + "\\pichgoal" + std::to_string(height) + "\n";
+    const QByteArray hex = png.toHex();
+    constexpr qsizetype kLine = 128;
+    for (qsizetype pos = 0; pos < hex.size(); pos += kLine) {
+        out.append(hex.constData() + pos, static_cast<std::size_t>(std::min(kLine, hex.size() - pos)));
+        out += "\n";
+    }
+    out += "}\\par\n";
+}
+
+bool IsComponentRow(std::uint8_t itemType) {
+    return itemType >= itInverterCabinet && itemType <= itService;
+}
+
+void AppendComponents(std::string& out, const TReportContent& content) {
+    const bool prices = content.PricesVisible;
+    const int descriptionWidth = kTextWidth - kCodeWidth - kQuantityWidth - (prices ? 2 * kMoneyWidth : 0);
+    const auto cells = [&](const std::string& code, const std::string& description,
+                           const std::string& quantity, const std::string& price, const std::string& amount,
+                           TAlign descriptionAlign) {
+        std::vector<TCell> row = {{code, kCodeWidth, TAlign::Left},
+                                  {description, descriptionWidth, descriptionAlign},
+                                  {quantity, kQuantityWidth, TAlign::Right}};
+        if (prices) {
+            row.push_back({price, kMoneyWidth, TAlign::Right});
+            row.push_back({amount, kMoneyWidth, TAlign::Right});
+        }
+        return row;
+    };
+    const auto& columns = content.ItemColumns;
+
+    TRowStyle header;
+    header.Header = true;
+    header.BottomLine = true;
+    header.Fill = kHeaderFill;
+    AppendRow(out,
+              cells(Utf8(columns[0]), Utf8(columns[1]), Utf8(columns[2]), Utf8(columns[3]), Utf8(columns[4]),
+                    TAlign::Left),
+              header);
+
+    int stripe = 0;
+    for (const TVstComponent& row : content.Components) {
+        TRowStyle style;
+        TAlign descriptionAlign = TAlign::Left;
+        if (row.ItemType == itGroupSeparator) {
+            style.Spacer = true;
+            stripe = 0;
+        } else if (row.ItemType == itSubtotal) {
+            // The subtotal's caption stands against its amount, and a line closes the group.
+            style.Bold = true;
+            style.BottomLine = true;
+            descriptionAlign = TAlign::Right;
+            stripe = 0;
+        } else if (IsComponentRow(row.ItemType) && stripe++ % 2 == 1) {
+            style.Fill = kStripeFill;
+        }
+        AppendRow(
+            out,
+            cells(row.ProductCode, row.Description, row.Quantity, row.Price, row.Amount, descriptionAlign),
+            style);
+    }
+
+    if (content.ShowsTotalFooter()) {
+        TRowStyle total;
+        total.Bold = true;
+        total.TopLine = true;
+        AppendRow(out,
+                  {{Utf8(content.TotalCaption.trimmed()), kTextWidth - kMoneyWidth, TAlign::Right},
+                   {Utf8(content.TotalValue.trimmed()), kMoneyWidth, TAlign::Right}},
+                  total);
+    }
+    out += "\\pard\\plain\\f0\\fs8\\par\n";
+}
+
+void AppendDatasheet(std::string& out, const TReportContent& content) {
+    if (content.Datasheet.empty())
+        return;
+    AppendHeading(out, content.DatasheetSectionTitle, 24, 240);
+    TRowStyle style;
+    style.HairLine = true;
+    for (const TTechnicalData& row : content.Datasheet) {
+        AppendRow(out,
+                  {{row.Parameter, kParameterWidth, TAlign::Left},
+                   {row.Value, kTextWidth - kParameterWidth, TAlign::Left}},
+                  style);
+    }
+    out += "\\pard\\plain\\f0\\fs8\\par\n";
+}
+
+void AppendNotes(std::string& out, const TReportContent& content) {
+    std::vector<QString> notes;
+    for (const QString& note : content.Notes) {
+        if (!note.trimmed().isEmpty())
+            notes.push_back(note.trimmed());
+    }
+    const QString dataChange = content.NoteDataChange.trimmed();
+    if (notes.empty() && dataChange.isEmpty())
+        return;
+    AppendHeading(out, content.NoteSectionTitle, 22, 240);
+    for (const QString& note : notes)
+        out += "\\pard\\plain\\f0\\fs18\\sa60 " + RtfText(Utf8(note)) + "\\par\n";
+    if (!dataChange.isEmpty()) {
+        out += "\\pard\\plain\\f0\\fs16\\sb120\\i\\cf" + std::to_string(kMutedColour) + " " +
+               RtfText(Utf8(dataChange)) + "\\par\n";
+    }
+}
+
+void AppendInfo(std::string& out, const TReportContent& content) {
+    const auto field = [&](const char* name, const QString& value) {
+        if (!value.isEmpty())
+            out += std::string("{\\") + name + " " + RtfText(Utf8(value)) + "}";
+    };
+    out += "{\\info";
+    field("title", content.Title);
+    field("author", content.Author);
+    field("subject", content.Subject);
+    out += "}\n";
+}
+
+} // namespace
+
+std::string ReportRtf(const TReportContent& content) {
+    std::string out =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+        "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n"
+        "{\\colortbl;\\red31\\green56\\blue100;\\red64\\green64\\blue64;\\red221\\green226\\blue234;"
+        "\\red242\\green244\\blue247;\\red110\\green110\\blue110;}\n";
+    AppendInfo(out, content);
+    out += "\\paperw" + std::to_string(kPageWidth) + "\\paperh" + std::to_string(kPageHeight) + "\\margl" +
+           std::to_string(kMargin) + "\\margr" + std::to_string(kMargin) + "\\margt" +
+           std::to_string(kMargin) + "\\margb" + std::to_string(kMargin) + "\\viewkind1\n";
+    // Page numbers at the foot of every page, with the model they belong to.
+    out += "{\\footer\\pard\\plain\\f0\\fs16\\qr\\cf" + std::to_string(kMutedColour) + " " +
+           RtfText(Utf8(content.ModelName.trimmed())) + "  {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n";
+
+    AppendPicture(out, content.HeaderImage, kHeaderMaxHeight, 120);
+    AppendHeading(out, content.ModelName, 32, 120);
+    AppendPicture(out, content.LayoutImage, kLayoutMaxHeight, 200);
+    AppendHeading(out, content.ItemsSectionTitle, 24, 240);
+    AppendComponents(out, content);
+    AppendDatasheet(out, content);
+    AppendNotes(out, content);
+    out += "}\n";
+    return out;
+}
+
+bool WriteReportRtf(const TReportContent& content, const QString& fileName) {
+    const std::string document = ReportRtf(content);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(document.data(), static_cast<qint64>(document.size())) !=
+        static_cast<qint64>(document.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace kvx

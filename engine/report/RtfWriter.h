@@ -1,0 +1,20 @@
+#pragma once
+// The report as an RTF document: the same pictures, tables and notes as the printed report, laid out as
+// flowing text on A4 so that a word processor can edit the offer further.
+
+#include "ReportContent.h"
+
+#include <QString>
+
+#include <string>
+
+namespace kvx {
+
+// The complete document (plain ASCII; every other character is written as a Unicode escape).
+std::string ReportRtf(const TReportContent& content);
+
+// Writes ReportRtf(content) under a temporary name beside `fileName` and renames it over `fileName`, so
+// that a failed write leaves neither a partial file nor a damaged earlier one.
+bool WriteReportRtf(const TReportContent& content, const QString& fileName);
+
+} // namespace kvx

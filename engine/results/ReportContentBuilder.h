@@ -1,0 +1,26 @@
+#pragma once
+// Gathers what a configuration's report shows. The customisation dialog hands over what it shows; the
+// command line builds the same lists and picture for a configuration of the results without any dialog.
+
+#include "context/EngineContext.h"
+#include "core/SearchParameters.h"
+#include "core/Ups.h"
+#include "report/ReportContent.h"
+
+#include "base/Currency.h"
+
+#include <QImage>
+
+namespace kvx {
+
+// The report of `ups` as shown: its components display rows and their total, its technical data and the
+// drawn part of its cabinet layout (with captions).
+TReportContent BuildReportContent(TEngineContext& context, const TSearchParameters& parameters,
+                                  const TUps& ups, const TVstComponents& rows, Currency total,
+                                  const TTechnicalDataList& datasheet, const QImage& layout);
+
+// The report of `ups` built the way the customisation dialog builds its views (the bill of materials
+// refreshes the configuration's title, hence the reference).
+TReportContent BuildReportContent(TEngineContext& context, const TSearchParameters& parameters, TUps& ups);
+
+} // namespace kvx

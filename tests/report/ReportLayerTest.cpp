@@ -1,0 +1,457 @@
+// The report layer: template loading, preparation into pages, and the PDF read back with poppler's tools.
+#include "core/Enumerations.h"
+#include "report/ReportContent.h"
+#include "report/ReportPainter.h"
+#include "report/ReportPreparation.h"
+#include "report/ReportTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace kvx {
+namespace {
+
+const QString kSampleTemplate = QStringLiteral(KVX_REPORT_TEMPLATE);
+const QString kFixtures = QStringLiteral(KVX_REPORT_FIXTURES);
+
+QImage Picture(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 6));
+    painter.drawRect(10, 10, width - 20, height - 20);
+    return image;
+}
+
+TVstComponent Row(const char* code, const char* description, const char* quantity, const char* price,
+                  const char* amount, std::uint8_t type = itInverterCabinet) {
+    return TVstComponent{type, code, description, quantity, price, amount};
+}
+
+TReportContent SampleContent() {
+    TReportContent c;
+    c.Title = QStringLiteral("Arvenor Tessera 60 kVA");
+    c.Author = QStringLiteral("Korvexa");
+    c.Subject = QStringLiteral("Configuration report");
+    c.HeaderImage = Picture(1200, 160, QColor(23, 50, 77));
+    c.ModelName = QStringLiteral("  Arvenor Tessera 60 kVA  ");
+    c.LayoutImage = Picture(900, 420, QColor(120, 140, 160));
+    c.ItemsSectionTitle = QStringLiteral(" Components ");
+    c.ItemColumns = {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Qty"),
+                     QStringLiteral("Unit price"), QStringLiteral("Amount")};
+    c.Components = {
+        Row("TSR-CAB-60", "Inverter cabinet 60 kVA, on-line double conversion", "1", "18,400.00",
+            "18,400.00"),
+        Row("TSR-PM-20", "Power module 20 kVA", "3", "4,150.00", "12,450.00", itPowerModule),
+        Row("", "Subtotal", "", "", "30,850.00", itSubtotal),
+        Row("", "", "", "", "", itGroupSeparator),
+        Row("ACC-SNMP",
+            "Network management card with environmental sensor input, SNMP v3 and web interface, "
+            "for remote supervision and orderly shutdown of the protected servers",
+            "2", "610.00", "1,220.00", itManagementAccessory),
+        Row("", "Subtotal", "", "", "1,220.00", itSubtotal),
+    };
+    c.TotalCaption = QStringLiteral("Total price:");
+    c.TotalValue = QStringLiteral(" 32,070.00 ");
+    c.DatasheetSectionTitle = QStringLiteral("Technical data");
+    c.Datasheet = {{"Nominal power", "60 kVA / 60 kW"}, {"Runtime at 75 % load", "12 min"}};
+    c.NoteSectionTitle = QStringLiteral("Notes");
+    c.Notes = {QStringLiteral("Prices exclude VAT."), QStringLiteral("Delivery within six weeks."),
+               QStringLiteral("Installation on request.")};
+    c.NoteDataChange = QStringLiteral("Data subject to change without notice.");
+    return c;
+}
+
+QString RunTool(const char* program, const QStringList& arguments) {
+    QProcess process;
+    process.start(QString::fromUtf8(program), arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(QString::fromUtf8(program));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString PdfText(const QString& file, int page = 0) {
+    QStringList arguments{QStringLiteral("-layout")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
+    return RunTool(KVX_PDFTOTEXT, arguments << file << QStringLiteral("-"));
+}
+
+const TPreparedItem* FindItem(const TPreparedPage& page, const QString& name) {
+    for (const TPreparedItem& item : page.Items)
+        if (item.ObjectName == name)
+            return &item;
+    return nullptr;
+}
+
+const TPreparedItem* FindItem(const TPreparedReport& report, const QString& name) {
+    for (const TPreparedPage& page : report.Pages)
+        if (const TPreparedItem* item = FindItem(page, name))
+            return item;
+    return nullptr;
+}
+
+class ReportLayer : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "kvx_report_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            new QGuiApplication(argc, argv);
+    }
+
+    TPreparedReport Prepare(const TReportContent& content, const QString& templateFile = kSampleTemplate) {
+        TPreparedReport prepared;
+        QString error;
+        EXPECT_TRUE(PrepareReportFromFile(templateFile, content, prepared, &error)) << error.toStdString();
+        return prepared;
+    }
+
+    QString Export(const TReportContent& content, const QString& name) {
+        const QString file = dir_.filePath(name);
+        QString error;
+        EXPECT_TRUE(ExportPdf(Prepare(content), content, file, &error)) << error.toStdString();
+        return file;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ReportLayer, TemplateFailsClearlyWhenMissingUnreadableOrMalformed) {
+    const struct {
+        const char* Name;
+        QByteArray Xml; // empty: the file is not written
+    } cases[] = {
+        {"missing.fr3", {}},
+        {"broken.fr3", "<report><band kind=\"data\" height=\"5\">"},
+        {"other.fr3", "<document/>"},
+        {"nobands.fr3", "<report><page width=\"210\" height=\"297\"/></report>"},
+        {"kind.fr3", "<report><band name=\"B\" kind=\"sideways\" height=\"5\"/></report>"},
+        {"number.fr3", "<report><band name=\"B\" kind=\"title\" height=\"five\"/></report>"},
+        {"object.fr3", "<report><band name=\"B\" kind=\"title\" height=\"5\"><circle/></band></report>"},
+        {"margins.fr3", "<report><page width=\"210\" height=\"297\" left=\"120\" right=\"120\"/>"
+                        "<band name=\"B\" kind=\"title\" height=\"5\"/></report>"},
+        {"large.fr3", "<report>" + QByteArray(TReportTemplate::MaxFileSize, ' ') + "</report>"},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir_.filePath(QString::fromLatin1(c.Name));
+        if (!c.Xml.isEmpty()) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.Xml);
+        }
+        TReportTemplate t;
+        QString error;
+        EXPECT_FALSE(t.LoadFromFile(file, &error)) << c.Name;
+        EXPECT_TRUE(error.contains(file)) << c.Name << ": " << error.toStdString();
+        TPreparedReport prepared;
+        EXPECT_FALSE(PrepareReportFromFile(file, SampleContent(), prepared)) << c.Name;
+    }
+}
+
+TEST_F(ReportLayer, SampleTemplateHoldsEveryNamedObject) {
+    TReportTemplate t;
+    QString error;
+    ASSERT_TRUE(t.LoadFromFile(kSampleTemplate, &error)) << error.toStdString();
+    for (const char* name : {"imgHeader",           "lblUpsModel",
+                             "imgLayout",           "lblItemsSectionTitle",
+                             "lblItemColCode",      "lblItemColDescription",
+                             "lblItemColQuantity",  "lblItemColPrice",
+                             "lblItemColAmount",    "lblTxtTotalPrice",
+                             "lblTotalPrice",       "lblItemPrice",
+                             "lblItemAmount",       "lblDatasheetSectionTitle",
+                             "lblNoteSectionTitle", "lblNote_1",
+                             "lblNote_2",           "lblNote_3",
+                             "lblNoteDataChange",   "lblItemRowColor",
+                             "lblItemQuantity",     "lblItemDescription",
+                             "lblItemCode"})
+        EXPECT_NE(t.FindObject(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_NE(t.FindBand(QStringLiteral("FooterTotalPrice")), nullptr);
+}
+
+TEST_F(ReportLayer, ValuesAreAnsweredByNameWithoutRegardToCase) {
+    TReportContent content = SampleContent();
+    const struct {
+        const char* Name;
+        int Row;
+        std::optional<QString> Value;
+    } cases[] = {
+        {"ItemCode", 1, QStringLiteral("TSR-PM-20")},
+        {"itemdescription", 1, QStringLiteral("Power module 20 kVA")},
+        {"ITEMQUANTITY", 1, QStringLiteral("3")},
+        {"ItemPrice", 1, QStringLiteral("4,150.00")},
+        {"itemAmount", 2, QStringLiteral("30,850.00")},
+        {"DatasheetParameter", 1, QStringLiteral("Runtime at 75 % load")},
+        {"datasheetvalue", 0, QStringLiteral("60 kVA / 60 kW")},
+        {"ItemCode", 6, std::nullopt},
+        {"DatasheetValue", 2, std::nullopt},
+        {"ItemColour", 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QString value = QStringLiteral("untouched");
+        EXPECT_EQ(ReportValue(content, c.Row, QString::fromLatin1(c.Name), value), c.Value.has_value())
+            << c.Name;
+        EXPECT_EQ(value, c.Value.value_or(QStringLiteral("untouched"))) << c.Name;
+    }
+    content.PricesVisible = false;
+    for (const char* name : {"ItemPrice", "ItemAmount"}) {
+        QString value = QStringLiteral("untouched");
+        EXPECT_TRUE(ReportValue(content, 1, QString::fromLatin1(name), value));
+        EXPECT_TRUE(value.isEmpty()) << name;
+    }
+}
+
+TEST_F(ReportLayer, PdfHoldsTheWholeConfigurationWithPrices) {
+    const TReportContent content = SampleContent();
+    const QString file = Export(content, QStringLiteral("offer.pdf"));
+    const QString text = PdfText(file).simplified();
+    for (const char* expected : {"Arvenor Tessera 60 kVA",
+                                 "Components",
+                                 "Code",
+                                 "Description",
+                                 "Qty",
+                                 "Unit price",
+                                 "Amount",
+                                 "TSR-CAB-60",
+                                 "TSR-PM-20",
+                                 "ACC-SNMP",
+                                 "18,400.00",
+                                 "4,150.00",
+                                 "12,450.00",
+                                 "610.00",
+                                 "1,220.00",
+                                 "30,850.00",
+                                 "Subtotal",
+                                 "Total price:",
+                                 "32,070.00",
+                                 "Technical data",
+                                 "Nominal power",
+                                 "60 kVA / 60 kW",
+                                 "Runtime at 75 % load",
+                                 "12 min",
+                                 "Notes",
+                                 "Prices exclude VAT.",
+                                 "Delivery within six weeks.",
+                                 "Installation on request.",
+                                 "Data subject to change without notice.",
+                                 "orderly shutdown"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("TSR-PM-20 Power module 20 kVA 3 4,150.00 12,450.00"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+
+    const QString info = RunTool(KVX_PDFINFO, {file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Arvenor Tessera 60 kVA\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s+Korvexa\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Subject:\\s+Configuration report\n"))))
+        << info.toStdString();
+}
+
+TEST_F(ReportLayer, WithoutPricesTheQuantityColumnTakesTheRightEdge) {
+    TReportContent content = SampleContent();
+    content.PricesVisible = false;
+    const TPreparedReport prepared = Prepare(content);
+    ASSERT_FALSE(prepared.Pages.empty());
+    const TPreparedPage& page = prepared.Pages[0];
+    for (const char* hidden : {"lblItemColPrice", "lblItemColAmount", "lblItemPrice", "lblItemAmount",
+                               "lblTxtTotalPrice", "lblTotalPrice"})
+        EXPECT_EQ(FindItem(page, QString::fromLatin1(hidden)), nullptr) << hidden;
+    const TPreparedItem* rowColor = FindItem(page, QStringLiteral("lblItemRowColor"));
+    const TPreparedItem* colQuantity = FindItem(page, QStringLiteral("lblItemColQuantity"));
+    const TPreparedItem* quantity = FindItem(page, QStringLiteral("lblItemQuantity"));
+    const TPreparedItem* colDescription = FindItem(page, QStringLiteral("lblItemColDescription"));
+    const TPreparedItem* description = FindItem(page, QStringLiteral("lblItemDescription"));
+    ASSERT_TRUE(rowColor && colQuantity && quantity && colDescription && description);
+    EXPECT_DOUBLE_EQ(colQuantity->Rect.right(), rowColor->Rect.right());
+    EXPECT_DOUBLE_EQ(quantity->Rect.left(), colQuantity->Rect.left());
+    EXPECT_DOUBLE_EQ(colDescription->Rect.right(), colQuantity->Rect.left());
+    EXPECT_DOUBLE_EQ(description->Rect.width(), colDescription->Rect.width());
+
+    const QString file = dir_.filePath(QStringLiteral("noprices.pdf"));
+    ASSERT_TRUE(ExportPdf(prepared, content, file));
+    const QString text = PdfText(file).simplified();
+    for (const char* shown : {"TSR-CAB-60", "TSR-PM-20 Power module 20 kVA 3", "Qty", "Nominal power"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown;
+    for (const char* absent :
+         {"Unit price", "Amount", "4,150.00", "12,450.00", "30,850.00", "Total price", "32,070"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(absent))) << absent;
+}
+
+TEST_F(ReportLayer, SubtotalRowsAreLinedAndRightAlignedAndTheTotalFooterFollowsTheContent) {
+    const struct {
+        bool Prices;
+        bool Divided;
+        bool Footer;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        TReportContent content = SampleContent();
+        content.PricesVisible = c.Prices;
+        content.DividedByCategory = c.Divided;
+        const TPreparedReport prepared = Prepare(content);
+        EXPECT_EQ(FindItem(prepared, QStringLiteral("lblTotalPrice")) != nullptr, c.Footer)
+            << c.Prices << c.Divided;
+    }
+
+    const TPreparedReport prepared = Prepare(SampleContent());
+    std::vector<const TPreparedItem*> descriptions;
+    std::vector<const TPreparedItem*> amounts;
+    for (const TPreparedPage& page : prepared.Pages) {
+        for (const TPreparedItem& item : page.Items) {
+            if (item.ObjectName == QLatin1String("lblItemDescription"))
+                descriptions.push_back(&item);
+            if (item.ObjectName == QLatin1String("lblItemAmount"))
+                amounts.push_back(&item);
+        }
+    }
+    const TReportContent content = SampleContent();
+    ASSERT_EQ(descriptions.size(), content.Components.size());
+    ASSERT_EQ(amounts.size(), content.Components.size());
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        const bool subtotal = content.Components[i].ItemType == itSubtotal;
+        EXPECT_EQ((descriptions[i]->Alignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight, subtotal) << i;
+        EXPECT_EQ(descriptions[i]->Frame.Bottom, subtotal) << i;
+        EXPECT_EQ(amounts[i]->Frame.Bottom, subtotal) << i;
+        EXPECT_FALSE(amounts[i]->Frame.Top || amounts[i]->Frame.Left || amounts[i]->Frame.Right) << i;
+    }
+}
+
+TReportContent LongContent() {
+    TReportContent content = SampleContent();
+    content.Components.clear();
+    for (int i = 1; i <= 70; ++i) {
+        const std::string code = "PART-" + std::to_string(1000 + i);
+        const std::string description = i % 9 == 0
+                                            ? "Battery kit with a long description that wraps onto a "
+                                              "second line of the row so that the row grows taller than "
+                                              "the others"
+                                            : "Battery kit";
+        content.Components.push_back(Row(code.c_str(), description.c_str(), std::to_string(i).c_str(),
+                                         "10.00", "10.00", itBatteryKit));
+    }
+    return content;
+}
+
+TEST_F(ReportLayer, LongListsBreakBetweenRowsAndRepeatTheColumnHeaders) {
+    const TReportContent content = LongContent();
+    const TPreparedReport prepared = Prepare(content);
+    ASSERT_GE(prepared.Pages.size(), 2u);
+
+    TReportTemplate t;
+    ASSERT_TRUE(t.LoadFromFile(kSampleTemplate));
+    const double footerTop = t.Page.ContentBottom() - t.FindBand(QStringLiteral("PageFooter"))->Height;
+    int codes = 0;
+    for (std::size_t p = 0; p < prepared.Pages.size(); ++p) {
+        const TPreparedPage& page = prepared.Pages[p];
+        bool rowsOnPage = false;
+        for (const TPreparedItem& item : page.Items) {
+            if (item.ObjectName == QLatin1String("lblItemCode")) {
+                ++codes;
+                rowsOnPage = true;
+            }
+            // No row, header or section crosses into the page footer or beyond the paper.
+            if (!item.ObjectName.startsWith(QLatin1String("lin")) &&
+                item.ObjectName != QLatin1String("lblPageNumber")) {
+                EXPECT_LE(item.Rect.bottom(), footerTop + 1e-6)
+                    << item.ObjectName.toStdString() << " page " << p;
+            }
+        }
+        if (rowsOnPage) {
+            EXPECT_NE(FindItem(page, QStringLiteral("lblItemColCode")), nullptr) << "page " << p;
+        }
+        const TPreparedItem* number = FindItem(page, QStringLiteral("lblPageNumber"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->Text, QStringLiteral("%1 / %2").arg(p + 1).arg(prepared.Pages.size()));
+    }
+    EXPECT_EQ(codes, 70);
+
+    const QString file = dir_.filePath(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(ExportPdf(prepared, content, file));
+    const QString second = PdfText(file, 2).simplified();
+    EXPECT_TRUE(second.contains(QStringLiteral("Code Description Qty Unit price Amount")))
+        << second.toStdString();
+    const QString all = PdfText(file).simplified();
+    for (int i = 1; i <= 70; ++i)
+        EXPECT_TRUE(all.contains(QStringLiteral("PART-%1").arg(1000 + i))) << i;
+}
+
+TEST_F(ReportLayer, MissingObjectsAreSkipped) {
+    TReportContent content = SampleContent();
+    content.PricesVisible = false;
+    const TPreparedReport prepared = Prepare(content, kFixtures + QStringLiteral("/Sparse.fr3"));
+    ASSERT_EQ(prepared.Pages.size(), 1u);
+    const TPreparedPage& page = prepared.Pages[0];
+    // Without its row colour object the quantity column is not moved.
+    const TPreparedItem* quantity = FindItem(page, QStringLiteral("lblItemQuantity"));
+    ASSERT_NE(quantity, nullptr);
+    EXPECT_DOUBLE_EQ(quantity->Rect.left(), 10.0 + 100.0);
+    const TPreparedItem* title = FindItem(page, QStringLiteral("lblItemsSectionTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Text, QStringLiteral("Components"));
+    EXPECT_EQ(FindItem(page, QStringLiteral("lblItemPrice")), nullptr);
+}
+
+TEST_F(ReportLayer, PrintingDrawsTheChosenPages) {
+    const TPreparedReport prepared = Prepare(LongContent());
+    ASSERT_EQ(prepared.Pages.size(), 4u);
+    const struct {
+        int From, To;
+        const char* Pages;
+        const char* Printed; // first row of each printed page
+        const char* Skipped;
+    } cases[] = {{2, 2, "2", "PART-1018", "PART-1001"},
+                 {1, 1, "2", "PART-1001", "PART-1018"},
+                 {0, 0, "4", "PART-1048", ""}};
+    for (const auto& c : cases) {
+        const QString file = dir_.filePath(QStringLiteral("printed-%1-%2.pdf").arg(c.From).arg(c.To));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        ASSERT_TRUE(PrintReport(prepared, printer, c.From, c.To)) << c.From;
+        const QString info = RunTool(KVX_PDFINFO, {file});
+        EXPECT_TRUE(
+            info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(QLatin1String(c.Pages)))))
+            << c.From << "-" << c.To << info.toStdString();
+        const QString text = PdfText(file);
+        EXPECT_TRUE(text.contains(QLatin1String(c.Printed))) << c.From;
+        if (*c.Skipped) {
+            EXPECT_FALSE(text.contains(QLatin1String(c.Skipped))) << c.From;
+        }
+    }
+}
+
+TEST(ReportPages, PagesToPrintFollowTheChosenRange) {
+    const struct {
+        int Count, From, To;
+        std::vector<int> Pages;
+    } cases[] = {
+        {2, 0, 0, {1, 2}},
+        {2, 1, 2, {1, 2}},
+        {2, 1, 1, {1}},
+        {2, 2, 2, {2}},
+        {5, 1, 1, {1, 3, 5}},
+        {5, 3, 3, {2, 4}},
+        {5, 2, 4, {1, 2, 3, 4, 5}},
+        {5, 4, 2, {2, 4}},
+        {0, 0, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PagesToPrint(c.Count, c.From, c.To), c.Pages) << c.Count << " " << c.From << "-" << c.To;
+}
+
+} // namespace
+} // namespace kvx
