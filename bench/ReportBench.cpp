@@ -1,0 +1,112 @@
+// The report of a sample configuration (6 kVA for 4 hours, single-phase, with battery cabinets): its
+// content gathered (components, technical data, layout picture), then prepared from the template and
+// written as PDF, and written as RTF. Target: at most 0.5 s for each file.
+//   build/bin/kvx_bench_report
+
+#include "base/BuildConstants.h"
+#include "core/CandidateSearch.h"
+#include "interface/Engine.h"
+#include "interface/Selectors.h"
+#include "report/ReportPainter.h"
+#include "report/ReportPreparation.h"
+#include "report/RtfWriter.h"
+#include "results/ReportContentBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+using namespace kvx;
+
+namespace {
+
+// The engine after the sample search, and the context its report reads.
+struct TSearched {
+    QWidget Window;
+    TEngine Engine{KVX_INSTALL_TREE "/program/libEngine.so"};
+    std::unique_ptr<TEngineContext> Context;
+    bool Ready = false;
+
+    TSearched() {
+        const std::u16string catalogue =
+            QString::fromUtf8(KVX_INSTALL_TREE "/settings/Catalogues/380/").toStdU16String();
+        const std::string passwordText = kDefaultDatabasePassword;
+        const std::u16string password(passwordText.begin(), passwordText.end());
+        const TEngineStartRecord record{&Window, &Window,           nullptr,          u"",
+                                        u"ENG",  catalogue.c_str(), password.c_str(), u""};
+        const std::int32_t started = Engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
+        if (started != KVX_OK && started != KVX_NO_PRICE_LIST)
+            return;
+        TSearchParameters& p = Engine.SearchParameters;
+        InitSearchParameters(p, *Engine.Ups);
+        p.InputCfg.Value = 1;
+        p.OutputCfg.Value = 1;
+        p.PowerRequested = {6, 2, true};
+        p.RuntimeRequested.Value = 240;
+        Ready = Engine.Selection->SearchConfigurations() && !Engine.Results->empty();
+        if (Ready)
+            Context = std::make_unique<TEngineContext>(EngineContext(Engine));
+    }
+    TReportContent Content() {
+        return BuildReportContent(*Context, Engine.SearchParameters, Engine.Results->front());
+    }
+    QString TemplateFile() const {
+        return QStringLiteral(KVX_INSTALL_TREE "/program/Reports/MainReport.fr3");
+    }
+};
+
+TSearched& Searched() {
+    static TSearched searched;
+    return searched;
+}
+
+void BM_ReportPdf(benchmark::State& state) {
+    TSearched& searched = Searched();
+    QTemporaryDir folder;
+    if (!searched.Ready || !folder.isValid()) {
+        state.SkipWithError("the sample search did not run");
+        return;
+    }
+    for (auto _ : state) {
+        const TReportContent content = searched.Content();
+        TPreparedReport prepared;
+        if (!PrepareReportFromFile(searched.TemplateFile(), content, prepared) ||
+            !ExportPdf(prepared, content, folder.filePath(QStringLiteral("offer.pdf")))) {
+            state.SkipWithError("no PDF");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ReportRtf(benchmark::State& state) {
+    TSearched& searched = Searched();
+    QTemporaryDir folder;
+    if (!searched.Ready || !folder.isValid()) {
+        state.SkipWithError("the sample search did not run");
+        return;
+    }
+    for (auto _ : state) {
+        if (!WriteReportRtf(searched.Content(), folder.filePath(QStringLiteral("offer.rtf")))) {
+            state.SkipWithError("no RTF");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReportRtf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
