@@ -1,6 +1,7 @@
 // The components list and the order list saved beside a report.
 
 #include "report/ComponentLists.h"
+#include "ReportRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace kvx;
+using namespace kvx::testing;
 
 namespace {
-
-TVstComponent Row(std::uint8_t type, std::string code, std::string description, std::string quantity,
-                  std::string price = {}, std::string amount = {}) {
-    return {type,
-            std::move(code),
-            std::move(description),
-            std::move(quantity),
-            std::move(price),
-            std::move(amount)};
-}
 
 // A divided list: UPS group, subtotal, separator, accessories group, subtotal.
 TVstComponents DividedRows() {

@@ -1,6 +1,7 @@
 // The RTF report: its escaping and structure, and what a word processor reads back from it.
 
 #include "report/RtfWriter.h"
+#include "ReportRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 using namespace kvx;
+using namespace kvx::testing;
 
 namespace {
 
@@ -20,16 +22,6 @@ QImage Filled(int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-TVstComponent Row(std::uint8_t type, std::string code, std::string description, std::string quantity,
-                  std::string price = {}, std::string amount = {}) {
-    return {type,
-            std::move(code),
-            std::move(description),
-            std::move(quantity),
-            std::move(price),
-            std::move(amount)};
 }
 
 TReportContent Content(bool prices, bool divided) {
