@@ -208,6 +208,10 @@ TFrmMireltaMain::TFrmMireltaMain(TLauncherEnvironment environment, TMessagePrese
     }
     SetCaptions();
     ApplyBranding();
+    if (session_.Setup.DebugMode) {
+        for (const char* entry : {"lblUpsSelectorAdvanced", "lblUpsSelectorModular", "lblUpsSelectorRuntime"})
+            pnlWelcome_->findChild<TEntryLabel*>(QString::fromLatin1(entry))->show();
+    }
     idleHandlerInstalled_ = true;
 
     windowClass_ = new TWindowClassServer(this);
@@ -348,6 +352,8 @@ void TFrmMireltaMain::CreateParts() {
 }
 
 void TFrmMireltaMain::LayoutWindow() {
+    // The advanced, modular and runtime selectors are offered only with the settings file's debug switch,
+    // which the start-up reads.
     for (const char* hidden : {"lblUpsSelectorAdvanced", "lblUpsSelectorModular", "lblUpsSelectorRuntime"}) {
         if (auto* entry = pnlWelcome_->findChild<TEntryLabel*>(QString::fromLatin1(hidden))) {
             entry->hide();

@@ -6,7 +6,11 @@
 #include "skin/EngineForm.h"
 #include "skin/InterfaceMetrics.h"
 #include "wizards/WaitCursor.h"
+#include "wizards/dlgWizardAdvanced.h"
+#include "wizards/dlgWizardAdvancedDevice.h"
 #include "wizards/dlgWizardBase.h"
+#include "wizards/dlgWizardModular.h"
+#include "wizards/dlgWizardRuntime.h"
 
 #include <memory>
 
@@ -26,24 +30,70 @@ THostDisplay HostDisplay(TDisplayCallback callback) {
 class TDialogSelection : public TEngineSelection {
 public:
     explicit TDialogSelection(TEngine& engine)
-        : context_(EngineContext(engine)), flow_(context_, &CreateWizard) {}
+        : engine_(engine), context_(EngineContext(engine)),
+          flow_(context_, [this](TEngineContext& context, TResultsFlow::TWizardStep step) {
+              return CreateWizard(context, step);
+          }) {}
 
     bool Start() { return flow_.Start(); }
 
 private:
-    static QWidget* CreateWizard(TEngineContext& context) {
-        if (context.Setup.ConfigurationType != ctBase)
+    QWidget* CreateWizard(TEngineContext& context, TResultsFlow::TWizardStep step) {
+        switch (context.Setup.ConfigurationType) {
+        case ctAdvanced:
+            if (step == TResultsFlow::TWizardStep::wsFirst) {
+                TDbaseDevices& devices = *engine_.Devices;
+                TDeviceLookup lookup{
+                    [&devices](TDeviceCategory category, std::vector<std::string>& brands) {
+                        return devices.GetBrandsList(category, brands);
+                    },
+                    [&devices](TDeviceCategory category, std::string_view brand, TDeviceArray& list) {
+                        return devices.GetDevicesListByBrand(category, brand, list);
+                    }};
+                TFrmWizardAdvanced* wizard = nullptr;
+                return CreateEngineForm(wizard, context.Host, true, false, context, lookup, selectedDevices_,
+                                        nullptr);
+            }
+            [[fallthrough]]; // the device list's power goes to the base wizard
+        case ctBase: {
+            TFrmWizardBase* wizard = nullptr;
+            return CreateEngineForm(wizard, context.Host, true, false, context, nullptr);
+        }
+        case ctModular: {
+            TFrmWizardModular* wizard = nullptr;
+            return CreateEngineForm(wizard, context.Host, true, false, context, nullptr);
+        }
+        case ctRuntime: {
+            TDbaseUps& ups = *engine_.Ups;
+            TRuntimeModelData models{[&ups](std::int32_t family, TWizardRuntimeInvCabArray& list) {
+                                         return ups.WizardRuntime_GetModelsList(family, list);
+                                     },
+                                     [&ups](std::int32_t cabinet, std::int32_t& module) {
+                                         return ups.GetPowerModuleId(cabinet, module);
+                                     },
+                                     [&ups](std::int32_t module, float& va, float& w) {
+                                         return ups.GetPowerModulePower(module, va, w);
+                                     }};
+            TFrmWizardRuntime* wizard = nullptr;
+            return CreateEngineForm(wizard, context.Host, true, false, context, models, runtimeChoice_,
+                                    nullptr);
+        }
+        default:
             return nullptr;
-        TFrmWizardBase* wizard = nullptr;
-        return CreateEngineForm(wizard, context.Host, true, false, context, nullptr);
+        }
     }
 
+    TEngine& engine_;
     TEngineContext context_;
+    // The advanced selector's devices, kept while the selection goes back and forth.
+    TDeviceArray selectedDevices_;
+    // What the runtime selector's wizard remembers between its openings in one selection.
+    TRuntimeWizardChoice runtimeChoice_;
     TResultsFlow flow_;
 };
 
 bool HasWizard(TConfigurationType type) {
-    return type == ctBase;
+    return type == ctBase || type == ctAdvanced || type == ctModular || type == ctRuntime;
 }
 
 } // namespace

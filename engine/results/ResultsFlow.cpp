@@ -7,6 +7,7 @@
 #include "wizards/WaitCursor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kvx {
 
@@ -47,9 +48,10 @@ bool TResultsFlow::Track(QWidget* dialog, const char* slot) {
     return static_cast<bool>(connect(dialog, SIGNAL(closed(int)), this, slot, Qt::DirectConnection));
 }
 
-bool TResultsFlow::ShowWizard() {
+bool TResultsFlow::ShowWizard(TWizardStep step) {
     current_ = nullptr;
-    return wizards_ && Track(wizards_(context_), SLOT(WizardClosed(int)));
+    deviceListShown_ = step == TWizardStep::wsFirst && context_.Setup.ConfigurationType == ctAdvanced;
+    return wizards_ && Track(wizards_(context_, step), SLOT(WizardClosed(int)));
 }
 
 void TResultsFlow::ShowResults() {
@@ -95,18 +97,42 @@ void TResultsFlow::Leave() {
 
 void TResultsFlow::WizardClosed(int exitValue) {
     current_ = nullptr;
+    if (std::exchange(deviceListShown_, false)) {
+        // The device list hands its power sum to the search wizard, or goes back where it came from.
+        if (exitValue == wvFinished) {
+            if (!ShowWizard(TWizardStep::wsSearch))
+                Leave();
+        } else if (context_.Setup.NewConfiguration) {
+            Leave();
+        } else {
+            ShowResults();
+        }
+        return;
+    }
+    // The runtime selector's one configuration goes straight to its customisation.
+    const bool runtime = context_.Setup.ConfigurationType == ctRuntime;
     switch (exitValue) {
     case wvFinished:
-        ShowResults();
+        if (runtime)
+            ShowCustomize(context_.Results.empty() ? nullptr : &context_.Results.front(),
+                          context_.SearchParameters);
+        else
+            ShowResults();
         break;
     case wvCancelled:
         // Cancelling a change of parameters goes back to the results it came from.
         if (context_.Setup.NewConfiguration)
             Leave();
+        else if (runtime)
+            ShowCustomize(context_.Results.empty() ? nullptr : &context_.Results.front(),
+                          context_.SearchParameters);
         else
             ShowResults();
         break;
-    case wvBackToDevices: // the advanced selector's device list comes with that selector
+    case wvBackToDevices:
+        if (!ShowWizard(TWizardStep::wsFirst))
+            Leave();
+        break;
     default:
         Leave();
         break;

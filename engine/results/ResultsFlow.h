@@ -19,9 +19,12 @@ class TResultsFlow : public QObject {
     Q_OBJECT
 
 public:
-    // Creates, embeds and shows the search wizard of the context's configuration type; nullptr when that
-    // selector has no wizard. The wizard has a closed(int exitValue) signal.
-    using TWizardFactory = std::function<QWidget*(TEngineContext&)>;
+    // Which of a selector's windows the flow asks for: the one it opens with (the device list of the
+    // advanced selector, the search wizard of the others), or the search wizard.
+    enum class TWizardStep { wsFirst, wsSearch };
+    // Creates, embeds and shows that window for the context's configuration type; nullptr when the selector
+    // has none. The window has a closed(int exitValue) signal.
+    using TWizardFactory = std::function<QWidget*(TEngineContext&, TWizardStep)>;
 
     TResultsFlow(TEngineContext& context, TWizardFactory wizards);
     ~TResultsFlow() override;
@@ -41,7 +44,7 @@ private slots:
     void CustomizeClosed(int exitValue);
 
 private:
-    bool ShowWizard();
+    bool ShowWizard(TWizardStep step = TWizardStep::wsFirst);
     // The results as the engine's mode shows them: every candidate in debug mode, the best ones otherwise.
     void ShowResults();
     void ShowPreview();
@@ -56,6 +59,8 @@ private:
     // Every dialog created; closed ones are still listed until their deferred deletion ran.
     std::vector<QPointer<QWidget>> dialogs_;
     QPointer<QWidget> current_;
+    // The advanced selector's device list is on screen (it leads to the search wizard).
+    bool deviceListShown_ = false;
 };
 
 } // namespace kvx

@@ -327,16 +327,23 @@ TEST_F(EngineHostTest, SelectorEntries) {
         Start s = start;
         s.catalogue = Folder(local.catalogue("380"));
         ASSERT_EQ(Initialize(host, s), KVX_OK);
-        // The advanced, runtime and modular wizards are not there yet: nothing is shown.
+        // Each selector puts its first window into the container, in place of the one before; the advanced
+        // selector needs the devices database.
         EXPECT_EQ(selector["UpsSelectorA_ArvenorStandalone"](),
-                  withDevices ? KVX_INTERNAL_FAILURE : KVX_NO_DEVICES_DATABASE);
-        EXPECT_EQ(selector["UpsSelectorR_ArvenorStandalone"](), KVX_INTERNAL_FAILURE);
-        EXPECT_EQ(selector["UpsSelectorM_ArvenorStandalone"](), KVX_INTERNAL_FAILURE);
-        EXPECT_EQ(embedded(), 0);
+                  withDevices ? KVX_OK : KVX_NO_DEVICES_DATABASE);
+        EXPECT_EQ(embedded(), withDevices ? 1 : 0);
+        const std::pair<const char*, const char*> windows[] = {
+            {"UpsSelectorR_ArvenorStandalone", "TFrmWizardRuntime"},
+            {"UpsSelectorM_ArvenorStandalone", "TFrmWizardModular"},
+            {"UpsSelectorB_ArvenorStandalone", "TFrmWizardBase"}};
+        for (const auto& [name, window] : windows) {
+            EXPECT_EQ(selector[name](), KVX_OK) << name;
+            const QList<QWidget*> shown = container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            ASSERT_EQ(shown.size(), 1) << name;
+            EXPECT_EQ(shown.front()->objectName(), QLatin1String(window)) << name;
+        }
 
         // The base wizard lives in the container until the engine stops.
-        EXPECT_EQ(selector["UpsSelectorB_ArvenorStandalone"](), KVX_OK);
-        EXPECT_EQ(embedded(), 1);
         EXPECT_EQ(host.uninitialize(), KVX_OK);
         EXPECT_EQ(embedded(), 0);
         EXPECT_EQ(selector["UpsSelectorB_ArvenorStandalone"](), KVX_NOT_INITIALIZED);

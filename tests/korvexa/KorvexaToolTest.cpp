@@ -8,6 +8,7 @@
 #include "db/DatabasePassword.h"
 #include "db/SqlDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -453,4 +455,44 @@ TEST(KorvexaTool, ReportsOfAConfigurationByTheFilesExtension) {
         pdfText.append(buffer, read);
     pclose(pipe);
     EXPECT_NE(pdfText.find(firstCode), std::string::npos) << firstCode << "\n" << pdfText;
+}
+
+TEST(KorvexaTool, DevicesListsTheDevicesDatabaseByCategoryBrandAndModel) {
+    const ToolRun run = Korvexa("devices");
+    ASSERT_EQ(run.status, 0) << run.out;
+    static const std::vector<std::string> categories = {"Server", "Workstation", "Networking", "Storage",
+                                                        "Telecom"};
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<std::string> previous;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, '\t');) {
+            fields.push_back(field);
+        }
+        ASSERT_EQ(fields.size(), 4u) << line;
+        const auto category = std::find(categories.begin(), categories.end(), fields[0]) - categories.begin();
+        ASSERT_LT(category, std::ssize(categories)) << line;
+        EXPECT_EQ(fields[3].substr(fields[3].size() - 2), " W") << line;
+        if (!previous.empty()) {
+            // Categories in their order; within one, brands and then each brand's models in order.
+            const auto before =
+                std::find(categories.begin(), categories.end(), previous[0]) - categories.begin();
+            EXPECT_LE(before, category) << line;
+            if (before == category && previous[1] == fields[1]) {
+                EXPECT_LE(previous[2], fields[2]) << line;
+            }
+        }
+        previous = fields;
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+
+    const ProgramCopy noDevices;
+    fs::remove(noDevices.path() / "Data" / "Devices.kv4");
+    const ToolRun missing = Korvexa("devices" + noDevices.Root(), true);
+    EXPECT_EQ(missing.status, 3) << missing.out;
+    EXPECT_NE(missing.out.find("Devices.kv4"), std::string::npos) << missing.out;
 }

@@ -72,6 +72,9 @@ void TMainWindowTest::title() {
     const auto* logo = static_cast<QLabel*>(Part(window, "imgLogo"));
     QVERIFY(!logo->isHidden());
     QCOMPARE(logo->pixmap().size(), QSize(8, 4));
+    // The debug switch also offers the selectors that are hidden otherwise.
+    for (const char* entry : {"lblUpsSelectorAdvanced", "lblUpsSelectorModular", "lblUpsSelectorRuntime"})
+        QCOMPARE(!window.findChild<TEntryLabel*>(QString::fromLatin1(entry))->isHidden(), debug == "1");
 }
 
 void TMainWindowTest::entries_data() {

@@ -75,6 +75,7 @@ private slots:
     void flow();
     void flowAroundCustomisation_data();
     void flowAroundCustomisation();
+    void flowOfTheAdvancedAndRuntimeSelectors();
     void flowDeletesOpenDialogs();
 };
 
@@ -225,7 +226,7 @@ void TPreviewTest::flow() {
     QVERIFY(sample.Search(3, 30));
     TEngineContext& context = *sample.context;
     int wizards = 0;
-    TResultsFlow flow(context, [&wizards](TEngineContext& c) -> QWidget* {
+    TResultsFlow flow(context, [&wizards](TEngineContext& c, TResultsFlow::TWizardStep) -> QWidget* {
         ++wizards;
         auto* wizard = new TStandInWizard(c.Host.Container);
         return wizard;
@@ -301,8 +302,9 @@ void TPreviewTest::flowAroundCustomisation() {
     QVERIFY(sample.Started);
     QVERIFY(sample.Search(3, 30));
     TEngineContext& context = *sample.context;
-    TResultsFlow flow(context,
-                      [](TEngineContext& c) -> QWidget* { return new TStandInWizard(c.Host.Container); });
+    TResultsFlow flow(context, [](TEngineContext& c, TResultsFlow::TWizardStep) -> QWidget* {
+        return new TStandInWizard(c.Host.Container);
+    });
     QVERIFY(flow.Start());
     qobject_cast<TStandInWizard*>(flow.CurrentDialog())->Finish(0);
 
@@ -343,6 +345,46 @@ void TPreviewTest::flowAroundCustomisation() {
     QCOMPARE(sample.engine.Setup.NewConfiguration, !(type == ctRuntime && ok));
 }
 
+void TPreviewTest::flowOfTheAdvancedAndRuntimeSelectors() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    TEngineContext& context = *sample.context;
+    std::vector<TResultsFlow::TWizardStep> asked;
+    TResultsFlow flow(context, [&asked](TEngineContext& c, TResultsFlow::TWizardStep step) -> QWidget* {
+        asked.push_back(step);
+        return new TStandInWizard(c.Host.Container);
+    });
+    const auto finish = [&flow](int exitValue) {
+        qobject_cast<TStandInWizard*>(flow.CurrentDialog())->Finish(exitValue);
+    };
+    using S = TResultsFlow::TWizardStep;
+
+    // Advanced: the device list leads to the search wizard, whose Back on its first page returns to it.
+    sample.engine.Setup.ConfigurationType = ctAdvanced;
+    sample.engine.Setup.NewConfiguration = true;
+    QVERIFY(flow.Start());
+    finish(0);
+    finish(-5);
+    finish(0);
+    QCOMPARE(asked, (std::vector<S>{S::wsFirst, S::wsSearch, S::wsFirst, S::wsSearch}));
+    finish(0);
+    QVERIFY(qobject_cast<TFrmPreviewResults*>(flow.CurrentDialog()));
+    // Changing the parameters starts again at the device list; cancelling it returns to the results.
+    QTest::mouseClick(Child<QPushButton>(flow.CurrentDialog(), "btnChangeParams"), Qt::LeftButton);
+    QCOMPARE(asked.back(), S::wsFirst);
+    finish(8);
+    QVERIFY(qobject_cast<TFrmPreviewResults*>(flow.CurrentDialog()));
+
+    // Runtime: the search's one configuration goes straight to its customisation.
+    sample.engine.Setup.ConfigurationType = ctRuntime;
+    QTest::mouseClick(Child<QPushButton>(flow.CurrentDialog(), "btnChangeParams"), Qt::LeftButton);
+    finish(0);
+    auto* customize = qobject_cast<TFrmCustomizeResult*>(flow.CurrentDialog());
+    QVERIFY(customize);
+    QCOMPARE(customize->UpsToCustomize(), &sample.engine.Results->front());
+}
+
 void TPreviewTest::flowDeletesOpenDialogs() {
     TSampleEngine sample;
     QVERIFY(sample.Started);
@@ -350,8 +392,9 @@ void TPreviewTest::flowDeletesOpenDialogs() {
     QPointer<QWidget> open;
     QPointer<QWidget> closing;
     {
-        TResultsFlow flow(*sample.context,
-                          [](TEngineContext& c) -> QWidget* { return new TStandInWizard(c.Host.Container); });
+        TResultsFlow flow(*sample.context, [](TEngineContext& c, TResultsFlow::TWizardStep) -> QWidget* {
+            return new TStandInWizard(c.Host.Container);
+        });
         QVERIFY(flow.Start());
         closing = flow.CurrentDialog();
         static_cast<TStandInWizard*>(flow.CurrentDialog())->Finish(0);

@@ -58,6 +58,7 @@ Commands:
   families    the product families
   models      the runtime selector's models of a family (--family)
   catalogues  the installed country catalogues
+  devices     the devices database: category, brand, model and power in W
 
 Search options (--input and --output are required):
   --input single|three            --output single|three|three-single
@@ -728,6 +729,42 @@ int Models(TEngine& engine, const TOptions& options) {
     return models.empty() ? kExitNothingFound : kExitFound;
 }
 
+int Devices(TEngine& engine, const TOptions& options) {
+    if (!engine.Setup.Database.Devices.IsValid || !engine.Devices) {
+        std::cerr << "korvexa: cannot open the devices database " << engine.Setup.Database.Devices.sName
+                  << "\n";
+        return kExitCannotOpen;
+    }
+    const bool json = Format(options) == TOutputFormat::Json;
+    TJson list = TJson::array();
+    int count = 0;
+    for (const TDeviceCategory category : {dcServer, dcWorkstation, dcNetworking, dcStorage, dcTelecom}) {
+        const std::string table(DeviceCategoryTable(category).value_or(""));
+        std::vector<std::string> brands;
+        engine.Devices->GetBrandsList(category, brands);
+        for (const std::string& brand : brands) {
+            TDeviceArray devices;
+            engine.Devices->GetDevicesListByBrand(category, brand, devices);
+            for (const TDeviceItem& d : devices) {
+                ++count;
+                if (json) {
+                    list.push_back({{"Category", table},
+                                    {"ID", d.ID},
+                                    {"Brand", d.Brand},
+                                    {"Model", d.Model},
+                                    {"Power_W", d.Power_W}});
+                } else {
+                    std::cout << table << "\t" << d.Brand << "\t" << d.Model << "\t" << d.Power_W << " W\n";
+                }
+            }
+        }
+    }
+    if (json) {
+        std::cout << JsonText(list) << "\n";
+    }
+    return count > 0 ? kExitFound : kExitNothingFound;
+}
+
 int Catalogues(const TInstallation& where) {
     const std::string folder = where.settings + "Catalogues/";
     std::error_code ec;
@@ -758,8 +795,8 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return options.command.empty() && !options.Has("--help") ? kExitBadArguments : kExitFound;
         }
-        static const std::vector<std::string> commands = {"search", "runtime", "families", "models",
-                                                          "catalogues"};
+        static const std::vector<std::string> commands = {"search", "runtime",    "families",
+                                                          "models", "catalogues", "devices"};
         if (std::find(commands.begin(), commands.end(), options.command) == commands.end()) {
             Usage("unknown command " + options.command);
         }
@@ -788,6 +825,9 @@ int main(int argc, char** argv) {
         }
         if (options.command == "families") {
             return Families(engine, options);
+        }
+        if (options.command == "devices") {
+            return Devices(engine, options);
         }
         return Models(engine, options);
     } catch (const TUsageError& e) {

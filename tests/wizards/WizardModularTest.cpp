@@ -1,0 +1,297 @@
+// The modular wizard: its frame and redundancy rules on their own, then the wizard on the sample
+// installation, driven as a user would; the message boxes are read instead of shown.
+
+#include "base/BuildConstants.h"
+#include "context/EngineContext.h"
+#include "core/CandidateSearch.h"
+#include "core/ModularRules.h"
+#include "interface/Engine.h"
+#include "wizards/MessageBoxes.h"
+#include "wizards/dlgWizardModular.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kvx;
+namespace fs = std::filesystem;
+
+namespace {
+
+TInverterCabinet Frame(std::int32_t id, std::int32_t moduleSlots, float va, float w, std::int32_t kits) {
+    TInverterCabinet frame;
+    frame.ID = id;
+    frame.PM_MaxNumber = moduleSlots;
+    frame.KB_MaxNumber = kits;
+    frame.PowerModules.NominalPower_VA = va;
+    frame.PowerModules.NominalPower_W = w;
+    return frame;
+}
+
+TEST(ModularRulesTest, FrameTextShowsKiloPowersToOneDecimal) {
+    struct Case {
+        TInverterCabinet frame;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Frame(1, 6, 10000, 9000, 12), "60 kVA  -  54 kW  (6 power slots, 12 KB slots)"},
+        {Frame(2, 3, 1500, 1350, 0), "4.5 kVA  -  4.1 kW  (3 power slots, 0 KB slots)"},
+        {Frame(3, 4, 2490, 2475, 2), "10 kVA  -  9.9 kW  (4 power slots, 2 KB slots)"},
+        {Frame(4, 0, 25000, 25000, 0), "0 kVA  -  0 kW  (0 power slots, 0 KB slots)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ModularFrameText(c.frame), c.text);
+    }
+}
+
+TEST(ModularRulesTest, RedundancyGoesUpToTheSpareSlots) {
+    EXPECT_EQ(RedundancyLevels(SystemSpareSlots(Frame(1, 4, 1, 1, 0))),
+              (std::vector<std::string>{"N+0", "N+1", "N+2", "N+3"}));
+    EXPECT_EQ(RedundancyLevels(PhaseSpareSlots(Frame(1, 6, 1, 1, 0))),
+              (std::vector<std::string>{"N+0", "N+1"}));
+    // Too few slots to spare one: no redundancy, but still a choice to read.
+    EXPECT_EQ(RedundancyLevels(PhaseSpareSlots(Frame(1, 2, 1, 1, 0))), (std::vector<std::string>{"N+0"}));
+    EXPECT_EQ(RedundancyLevels(SystemSpareSlots(Frame(1, 0, 1, 1, 0))), (std::vector<std::string>{"N+0"}));
+    EXPECT_EQ(PhaseRedundancyLevel(2, 1, 3), 1);
+    EXPECT_EQ(PhaseRedundancyLevel(0, 2, 2), 0);
+}
+
+TEST(ModularRulesTest, FramesSortByLargestPowerAndResultsKeepTheirFrame) {
+    std::vector<TUps> frames(3);
+    frames[0].InverterCabinet = Frame(10, 12, 10000, 10000, 0); // 120 kVA
+    frames[1].InverterCabinet = Frame(11, 4, 25000, 25000, 0);  // 100 kVA
+    frames[2].InverterCabinet =
+        Frame(12, 10, 10000, 9000, 0); // 100 kVA, listed after the first of equal power
+    SortFramesByMaxPower(frames);
+    EXPECT_EQ(frames[0].InverterCabinet.ID, 11);
+    EXPECT_EQ(frames[1].InverterCabinet.ID, 12);
+    EXPECT_EQ(frames[2].InverterCabinet.ID, 10);
+
+    frames.push_back(frames[0]);
+    EXPECT_EQ(KeepFrameResults(frames, 11), 2u);
+    for (const TUps& ups : frames) {
+        EXPECT_EQ(ups.InverterCabinet.ID, 11);
+    }
+    EXPECT_EQ(KeepFrameResults(frames, 99), 0u);
+}
+
+// The one QApplication of the process, never destroyed (see WizardBaseTest).
+QApplication& TestApplication() {
+    static int argc = 1;
+    static char name[] = "korvexa-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+struct TShownBox {
+    TMessageBoxKind Kind;
+    std::string Text;
+};
+
+class TRecordingPresenter : public TMessageBoxPresenter {
+public:
+    bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
+        Boxes.push_back({kind, text.toStdString()});
+        return true;
+    }
+    std::vector<TShownBox> Boxes;
+};
+
+class WizardModularTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxPresenter(&boxes);
+        const std::u16string folder =
+            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
+        const std::u16string password(kDefaultDatabasePassword,
+                                      kDefaultDatabasePassword +
+                                          std::char_traits<char>::length(kDefaultDatabasePassword));
+        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
+                                        u"ENG",  folder.c_str(), password.c_str(), u""};
+        const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
+        InitSearchParameters(engine.SearchParameters, *engine.Ups);
+        engine.Setup.NewConfiguration = true;
+        context = std::make_unique<TEngineContext>(TEngineContext{
+            engine.Setup, engine.SearchParameters, engine.Languages, *engine.Ups, engine.PriceList.get(),
+            *engine.Selection, *engine.Results,
+            TEngineHost{&container,
+                        [this](std::int32_t a, std::int32_t b) {
+                            displayCalls.push_back({a, b});
+                        }},
+            engine.Ups->AllowCustomBatteries(), [this](std::int32_t id, TFamilyDatabase& data) {
+                return engine.Ups->GetFamiliesRecord(id, data);
+            }});
+    }
+    void TearDown() override {
+        delete wizard;
+        SetMessageBoxPresenter(nullptr);
+    }
+
+    void Open() {
+        wizard = new TFrmWizardModular(*context, &container);
+        QObject::connect(wizard, &TFrmWizardModular::closed,
+                         [this](int exitValue) { closedWith = exitValue; });
+        window.show();
+        wizard->show();
+        QApplication::processEvents();
+    }
+    static void Idle() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    template <class T>
+    T* Find(const char* name) const {
+        T* control = wizard->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
+    void Next() { Click("ButtonNext"); }
+    void Back() { Click("ButtonBack"); }
+    std::string LastBox() const { return boxes.Boxes.empty() ? "" : boxes.Boxes.back().Text; }
+
+    // Corvane with the given phases, up to the expandability page.
+    void ToFrames(const char* input, const char* output) {
+        Click("optCorvane");
+        Next();
+        ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgInOutCfg) << LastBox();
+        Click(input);
+        Click(output);
+        Next();
+        ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgPower) << LastBox();
+    }
+    std::vector<std::string> FrameTexts() const {
+        std::vector<std::string> texts;
+        const auto* list = Find<QComboBox>("cmbExpandibility");
+        for (int i = 0; i < list->count(); ++i) {
+            texts.push_back(list->itemText(i).toStdString());
+        }
+        return texts;
+    }
+
+    QApplication& app = TestApplication();
+    QWidget window;
+    QWidget container{&window};
+    TEngine engine{KVX_ENGINE_LIBRARY};
+    std::unique_ptr<TEngineContext> context;
+    TRecordingPresenter boxes;
+    QPointer<TFrmWizardModular> wizard;
+    std::vector<std::pair<int, int>> displayCalls;
+    int closedWith = -100;
+};
+
+TEST_F(WizardModularTest, NoFamilyIsRefusedAndCancelCloses) {
+    Open();
+    EXPECT_EQ(displayCalls, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgFamily);
+    EXPECT_FALSE(Find<QPushButton>("ButtonBack")->isVisible());
+    Next();
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Kind, TMessageBoxKind::mbWarning);
+    EXPECT_EQ(boxes.Boxes[0].Text, "ToDo: scegli una famiglia UPS");
+    EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgFamily);
+
+    // A family but no phases: the missing panel is named.
+    Click("optStellix_HE");
+    EXPECT_EQ(wizard->ChosenFamily(), 512);
+    Next();
+    Next();
+    EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgInOutCfg);
+    EXPECT_NE(LastBox().find(engine.Languages.GetTranslation("IDS_WIZ_BASE_02")), std::string::npos)
+        << LastBox();
+
+    Click("ButtonCancel");
+    Idle();
+    EXPECT_EQ(closedWith, TFrmWizardModular::kExitCancelled);
+    EXPECT_TRUE(wizard.isNull());
+}
+
+TEST_F(WizardModularTest, PhasesChooseTheFramesAndTheRedundancyPage) {
+    Open();
+    ToFrames("optInputThree", "optOutputThreeThree");
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"60 kVA  -  60 kW  (6 power slots, 6 KB slots)",
+                                                      "120 kVA  -  120 kW  (12 power slots, 4 KB slots)"}));
+    // No frame chosen yet.
+    const std::size_t before = boxes.Boxes.size();
+    Next();
+    ASSERT_EQ(boxes.Boxes.size(), before + 1);
+    EXPECT_EQ(LastBox(), "ToDo: scegli la max espandibilità UPS");
+    EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgPower);
+
+    Find<QComboBox>("cmbExpandibility")->setCurrentIndex(1);
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgSystemRedundancy);
+    EXPECT_EQ(Find<QComboBox>("cmbSystem")->count(), 12); // N+0 to N+11
+    Next();
+    EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgBackupTime);
+    EXPECT_EQ(Find<QPushButton>("ButtonNext")->text().toStdString(),
+              engine.Languages.GetTranslation("IDS_COMMON_25"));
+    Back();
+    EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgSystemRedundancy);
+    Back();
+    Back();
+    ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgInOutCfg);
+
+    // Three-phase in, single-phase out: the list is built again, and each phase gets its own redundancy.
+    Click("optOutputThreeSingle");
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgPower);
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"60 kVA  -  60 kW  (6 power slots, 6 KB slots)"}));
+    Find<QComboBox>("cmbExpandibility")->setCurrentIndex(0);
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgPhaseRedundancy);
+    EXPECT_EQ(Find<QComboBox>("cmbPhase_L3")->count(), 2); // two modules a phase: N+0, N+1
+    Next();
+    Back();
+    EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgPhaseRedundancy);
+}
+
+TEST_F(WizardModularTest, FinishSearchesTheChosenFrameOnly) {
+    Open();
+    ToFrames("optInputThree", "optOutputThreeThree");
+    Find<QComboBox>("cmbExpandibility")->setCurrentIndex(1); // the 12-slot frame
+    Next();
+    Find<QComboBox>("cmbSystem")->setCurrentIndex(1);
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgBackupTime);
+    Click("opt_KVA");
+    Find<QSpinBox>("spnPower")->setValue(20);
+
+    // A runtime below five minutes is refused first.
+    Find<QSpinBox>("spnHours")->setValue(0);
+    Find<QSpinBox>("spnMinutes")->setValue(4);
+    Next();
+    ASSERT_FALSE(boxes.Boxes.empty());
+    EXPECT_EQ(boxes.Boxes.back().Kind, TMessageBoxKind::mbError);
+    EXPECT_EQ(closedWith, -100);
+
+    Find<QSpinBox>("spnMinutes")->setValue(10);
+    Next();
+    Idle();
+    ASSERT_EQ(closedWith, TFrmWizardModular::kExitFinished) << LastBox();
+    ASSERT_FALSE(engine.Results->empty());
+    for (const TUps& ups : *engine.Results) {
+        EXPECT_EQ(ups.InverterCabinet.ID, 46);
+        EXPECT_EQ(ups.InverterCabinet.Family_ID, 8);
+    }
+    const TSearchParameters& p = engine.SearchParameters;
+    EXPECT_TRUE(p.Redoundancy.Checked);
+    EXPECT_EQ(p.Redoundancy.Level, 1);
+    EXPECT_EQ(p.RuntimeRequested.Value, 10);
+    EXPECT_EQ(p.PowerRequested.Units, 2);
+    EXPECT_EQ(p.BatteryCabinetStructure.Value, 1);
+}
+
+} // namespace

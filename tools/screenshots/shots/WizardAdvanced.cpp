@@ -1,0 +1,139 @@
+// The advanced selector's device list, empty and with devices, and its device dialog, on the sample
+// installation's engine and devices database.
+
+#include "ScreenshotRegistry.h"
+
+#include "base/BuildConstants.h"
+#include "context/EngineContext.h"
+#include "core/CandidateSearch.h"
+#include "interface/Engine.h"
+#include "platform/Folders.h"
+#include "wizards/MessageBoxes.h"
+#include "wizards/dlgWizardAdvanced.h"
+#include "wizards/dlgWizardAdvancedDevice.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace kvx;
+
+class TConsolePresenter : public TMessageBoxPresenter {
+public:
+    bool Present(QWidget*, TMessageBoxKind, const QString& caption, const QString& text) override {
+        std::fprintf(stderr, "kvxscreenshots: %s: %s\n", qPrintable(caption), qPrintable(text));
+        return false;
+    }
+};
+
+// The engine on the installation's catalogue 380 with the device list window in it.
+class TAdvancedHostWindow : public QWidget {
+public:
+    TAdvancedHostWindow(const kvxshots::TContext& shot, bool withDevices) {
+        static TConsolePresenter presenter;
+        SetMessageBoxPresenter(&presenter);
+        const std::string program = QDir(shot.ProgramFolder).absolutePath().toStdString() + "/";
+        const std::string catalogue =
+            QDir(shot.SettingsFolder).absolutePath().toStdString() + "/Catalogues/380/";
+        engine_ = std::make_unique<TEngine>(program + EngineLibraryFileName(), program);
+        const std::int32_t started =
+            engine_->InitializeHeadless("ENG", catalogue, kDefaultDatabasePassword, false);
+        Ready =
+            (started == KVX_OK || started == KVX_NO_PRICE_LIST) && engine_->Setup.Database.Devices.IsValid;
+        if (!Ready) {
+            return;
+        }
+        InitSearchParameters(engine_->SearchParameters, *engine_->Ups);
+        engine_->Setup.NewConfiguration = true;
+        engine_->Setup.ConfigurationType = ctAdvanced;
+        context_ = std::make_unique<TEngineContext>(
+            TEngineContext{engine_->Setup, engine_->SearchParameters, engine_->Languages, *engine_->Ups,
+                           engine_->PriceList.get(), *engine_->Selection, *engine_->Results,
+                           TEngineHost{this, {}}, engine_->Ups->AllowCustomBatteries(), nullptr});
+        TDbaseDevices& data = *engine_->Devices;
+        Lookup.GetBrandsList = [&data](TDeviceCategory category, std::vector<std::string>& brands) {
+            return data.GetBrandsList(category, brands);
+        };
+        Lookup.GetDevicesListByBrand = [&data](TDeviceCategory category, std::string_view brand,
+                                               TDeviceArray& devices) {
+            return data.GetDevicesListByBrand(category, brand, devices);
+        };
+        if (withDevices) {
+            AddFirstDevice(dcServer, 2);
+            AddFirstDevice(dcNetworking, 1);
+            devices_.push_back({-1, dcCustom, "Workshop", "Label printer", 60, 1});
+        }
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Wizard = new TFrmWizardAdvanced(*context_, Lookup, devices_, this);
+        layout->addWidget(Wizard);
+        resize(Wizard->size());
+        setWindowTitle(Wizard->windowTitle());
+        Wizard->InitializeWizard();
+    }
+    ~TAdvancedHostWindow() override {
+        delete Wizard;
+        SetMessageBoxPresenter(nullptr);
+    }
+
+    TEngineContext& Context() { return *context_; }
+
+    bool Ready = false;
+    TDeviceLookup Lookup;
+    QPointer<TFrmWizardAdvanced> Wizard;
+
+private:
+    // The first model of the category's first brand.
+    void AddFirstDevice(TDeviceCategory category, std::int32_t quantity) {
+        std::vector<std::string> brands;
+        TDeviceArray models;
+        if (Lookup.GetBrandsList(category, brands) &&
+            Lookup.GetDevicesListByBrand(category, brands[0], models)) {
+            models[0].Quantity = quantity;
+            devices_.push_back(models[0]);
+        }
+    }
+
+    std::unique_ptr<TEngine> engine_;
+    std::unique_ptr<TEngineContext> context_;
+    TDeviceArray devices_;
+};
+
+std::unique_ptr<QWidget> Host(const kvxshots::TContext& context, bool withDevices) {
+    auto host = std::make_unique<TAdvancedHostWindow>(context, withDevices);
+    if (!host->Ready) {
+        return nullptr;
+    }
+    return host;
+}
+
+// The device dialog adding a device, on its type page; the host goes when the dialog goes.
+std::unique_ptr<QWidget> DeviceDialog(const kvxshots::TContext& context) {
+    auto host = std::make_unique<TAdvancedHostWindow>(context, false);
+    if (!host->Ready) {
+        return nullptr;
+    }
+    auto dialog = std::make_unique<TFrmWizardAdvancedDevice>(host->Context(), host->Lookup);
+    dialog->AddDevice = true;
+    TAdvancedHostWindow* owner = host.release();
+    QObject::connect(dialog.get(), &QObject::destroyed, [owner] { delete owner; });
+    return dialog;
+}
+
+KVX_SCREENSHOT("wizard-advanced-empty", "The advanced selector's device list before any device",
+               [](const kvxshots::TContext& c) { return Host(c, false); }, {});
+KVX_SCREENSHOT("wizard-advanced-devices", "The advanced selector's device list with devices",
+               [](const kvxshots::TContext& c) { return Host(c, true); }, {});
+KVX_SCREENSHOT("wizard-advanced-device", "The advanced selector's device dialog: the device's category",
+               DeviceDialog, {});
+
+} // namespace
