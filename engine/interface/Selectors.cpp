@@ -65,15 +65,7 @@ private:
         }
         case ctRuntime: {
             TDbaseUps& ups = *engine_.Ups;
-            TRuntimeModelData models{[&ups](std::int32_t family, TWizardRuntimeInvCabArray& list) {
-                                         return ups.WizardRuntime_GetModelsList(family, list);
-                                     },
-                                     [&ups](std::int32_t cabinet, std::int32_t& module) {
-                                         return ups.GetPowerModuleId(cabinet, module);
-                                     },
-                                     [&ups](std::int32_t module, float& va, float& w) {
-                                         return ups.GetPowerModulePower(module, va, w);
-                                     }};
+            const TRuntimeModelData models = RuntimeModelData(ups);
             TFrmWizardRuntime* wizard = nullptr;
             return CreateEngineForm(wizard, context.Host, true, false, context, models, runtimeChoice_,
                                     nullptr);
@@ -152,6 +144,17 @@ std::int32_t RunSelector(TEngine& engine) {
         engine.RunningSelection.reset();
         return KVX_INTERNAL_FAILURE;
     }
+}
+
+TRuntimeModelData RuntimeModelData(TDbaseUps& ups) {
+    return {
+        [&ups](std::int32_t family, TWizardRuntimeInvCabArray& list) {
+            return ups.WizardRuntime_GetModelsList(family, list);
+        },
+        [&ups](std::int32_t cabinet, std::int32_t& module) { return ups.GetPowerModuleId(cabinet, module); },
+        [&ups](std::int32_t module, float& va, float& w) {
+            return ups.GetPowerModulePower(module, va, w);
+        }};
 }
 
 } // namespace kvx

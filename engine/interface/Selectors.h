@@ -5,18 +5,21 @@
 #include "Engine.h"
 #include "base/GlobalSetupData.h"
 #include "context/EngineContext.h"
+#include "core/RuntimeWizardRules.h"
 
 #include <cstdint>
 
 namespace kvx {
 
-// Starts the selector of `type`: 0 when its wizard is on screen, 1 when the engine is not initialised,
-// 14 for the advanced selector without the devices database, 5 on a failure and for the selectors whose
-// wizard this engine does not have yet (advanced, runtime, modular), which then change and show nothing.
+// Starts the selector of `type`: 0 when its first window is on screen, 1 when the engine is not
+// initialised, 14 for the advanced selector without the devices database, 5 on a failure.
 std::int32_t StartSelector(TEngine& engine, TConfigurationType type);
 
 // What the dialogs of an initialised engine work with.
 TEngineContext EngineContext(TEngine& engine);
+
+// What the runtime selector's wizard reads of the product database.
+TRuntimeModelData RuntimeModelData(TDbaseUps& ups);
 
 // Shows the wizard of the engine's configuration type; 0 or 5.
 std::int32_t RunSelector(TEngine& engine);

@@ -6,6 +6,7 @@
 #include "base/TextUtils.h"
 #include "context/EngineContext.h"
 #include "core/DeviceRules.h"
+#include "skin/EngineForm.h"
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -174,10 +175,7 @@ void TFrmWizardAdvancedDevice::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    if (parentWidget() != nullptr) {
-        const QWidget* main = parentWidget()->window();
-        move(main->geometry().center() - rect().center());
-    }
+    CentreOnMainWindow(this, context_.Host);
     const QString devicePanel = Tr(AddDevice ? "IDS_WIZ_ADVANCED_21" : "IDS_WIZ_ADVANCED_22");
     pnlStandard_->SetTitle(devicePanel);
     pnlCustom_->SetTitle(devicePanel);

@@ -1,6 +1,7 @@
 // The modular wizard: its frame and redundancy rules on their own, then the wizard on the sample
 // installation, driven as a user would; the message boxes are read instead of shown.
 
+#include "WizardFixture.h"
 #include "base/BuildConstants.h"
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace kvx;
+using namespace kvx::testing;
 namespace fs = std::filesystem;
 
 namespace {
@@ -85,60 +87,8 @@ TEST(ModularRulesTest, FramesSortByLargestPowerAndResultsKeepTheirFrame) {
     EXPECT_EQ(KeepFrameResults(frames, 99), 0u);
 }
 
-// The one QApplication of the process, never destroyed (see WizardBaseTest).
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "korvexa-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-struct TShownBox {
-    TMessageBoxKind Kind;
-    std::string Text;
-};
-
-class TRecordingPresenter : public TMessageBoxPresenter {
-public:
-    bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
-        Boxes.push_back({kind, text.toStdString()});
-        return true;
-    }
-    std::vector<TShownBox> Boxes;
-};
-
-class WizardModularTest : public ::testing::Test {
+class WizardModularTest : public TWizardFixture<TFrmWizardModular> {
 protected:
-    void SetUp() override {
-        SetMessageBoxPresenter(&boxes);
-        const std::u16string folder =
-            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
-        const std::u16string password(kDefaultDatabasePassword,
-                                      kDefaultDatabasePassword +
-                                          std::char_traits<char>::length(kDefaultDatabasePassword));
-        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
-                                        u"ENG",  folder.c_str(), password.c_str(), u""};
-        const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
-        InitSearchParameters(engine.SearchParameters, *engine.Ups);
-        engine.Setup.NewConfiguration = true;
-        context = std::make_unique<TEngineContext>(TEngineContext{
-            engine.Setup, engine.SearchParameters, engine.Languages, *engine.Ups, engine.PriceList.get(),
-            *engine.Selection, *engine.Results,
-            TEngineHost{&container,
-                        [this](std::int32_t a, std::int32_t b) {
-                            displayCalls.push_back({a, b});
-                        }},
-            engine.Ups->AllowCustomBatteries(), [this](std::int32_t id, TFamilyDatabase& data) {
-                return engine.Ups->GetFamiliesRecord(id, data);
-            }});
-    }
-    void TearDown() override {
-        delete wizard;
-        SetMessageBoxPresenter(nullptr);
-    }
-
     void Open() {
         wizard = new TFrmWizardModular(*context, &container);
         QObject::connect(wizard, &TFrmWizardModular::closed,
@@ -147,17 +97,6 @@ protected:
         wizard->show();
         QApplication::processEvents();
     }
-    static void Idle() {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    template <class T>
-    T* Find(const char* name) const {
-        T* control = wizard->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
     void Next() { Click("ButtonNext"); }
     void Back() { Click("ButtonBack"); }
     std::string LastBox() const { return boxes.Boxes.empty() ? "" : boxes.Boxes.back().Text; }
@@ -180,16 +119,6 @@ protected:
         }
         return texts;
     }
-
-    QApplication& app = TestApplication();
-    QWidget window;
-    QWidget container{&window};
-    TEngine engine{KVX_ENGINE_LIBRARY};
-    std::unique_ptr<TEngineContext> context;
-    TRecordingPresenter boxes;
-    QPointer<TFrmWizardModular> wizard;
-    std::vector<std::pair<int, int>> displayCalls;
-    int closedWith = -100;
 };
 
 TEST_F(WizardModularTest, NoFamilyIsRefusedAndCancelCloses) {

@@ -1,10 +1,12 @@
 // The runtime wizard on the sample installation, driven as a user would; its rules on their own first.
 
+#include "WizardFixture.h"
 #include "base/BuildConstants.h"
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
 #include "core/RuntimeWizardRules.h"
 #include "interface/Engine.h"
+#include "interface/Selectors.h"
 #include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardRuntime.h"
 
@@ -24,6 +26,7 @@
 #include <vector>
 
 using namespace kvx;
+using namespace kvx::testing;
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,71 +113,11 @@ TEST(RuntimeWizardRules, ChoiceResetsAndTakesTheSearchedValues) {
     EXPECT_EQ(choice.Structure, 1);
 }
 
-// The one QApplication of the process, never destroyed (see the base wizard's tests).
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "korvexa-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-struct TShownBox {
-    TMessageBoxKind Kind;
-    std::string Text;
-};
-
-class TRecordingPresenter : public TMessageBoxPresenter {
-public:
-    bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
-        Boxes.push_back({kind, text.toStdString()});
-        return true;
-    }
-    std::vector<TShownBox> Boxes;
-};
-
-class WizardRuntimeTest : public ::testing::Test {
+class WizardRuntimeTest : public TWizardFixture<TFrmWizardRuntime> {
 protected:
-    void SetUp() override {
-        SetMessageBoxPresenter(&boxes);
-        const std::u16string folder =
-            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
-        const std::u16string password(kDefaultDatabasePassword,
-                                      kDefaultDatabasePassword +
-                                          std::char_traits<char>::length(kDefaultDatabasePassword));
-        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
-                                        u"ENG",  folder.c_str(), password.c_str(), u""};
-        const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
-        InitSearchParameters(engine.SearchParameters, *engine.Ups);
-        engine.Setup.NewConfiguration = true;
-        context = std::make_unique<TEngineContext>(TEngineContext{
-            engine.Setup, engine.SearchParameters, engine.Languages, *engine.Ups, engine.PriceList.get(),
-            *engine.Selection, *engine.Results,
-            TEngineHost{&container,
-                        [this](std::int32_t a, std::int32_t b) {
-                            displayCalls.push_back({a, b});
-                        }},
-            engine.Ups->AllowCustomBatteries(), [this](std::int32_t id, TFamilyDatabase& data) {
-                return engine.Ups->GetFamiliesRecord(id, data);
-            }});
-    }
-    void TearDown() override {
-        delete wizard;
-        SetMessageBoxPresenter(nullptr);
-    }
-
     void Open() {
         TDbaseUps& ups = *engine.Ups;
-        TRuntimeModelData models{[&ups](std::int32_t family, TWizardRuntimeInvCabArray& list) {
-                                     return ups.WizardRuntime_GetModelsList(family, list);
-                                 },
-                                 [&ups](std::int32_t cabinet, std::int32_t& module) {
-                                     return ups.GetPowerModuleId(cabinet, module);
-                                 },
-                                 [&ups](std::int32_t module, float& va, float& w) {
-                                     return ups.GetPowerModulePower(module, va, w);
-                                 }};
+        const TRuntimeModelData models = RuntimeModelData(ups);
         wizard = new TFrmWizardRuntime(*context, models, choice, &container);
         QObject::connect(wizard, &TFrmWizardRuntime::closed,
                          [this](int exitValue) { closedWith = exitValue; });
@@ -182,18 +125,6 @@ protected:
         wizard->show();
         QApplication::processEvents();
     }
-    static void Idle() {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    template <class T>
-    T* Find(const char* name) const {
-        T* control = wizard->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
     void Ok() { Click("ButtonOk"); }
     // The family by name and its model at `index`.
     void Choose(const char* family, int index) {
@@ -213,16 +144,7 @@ protected:
     std::string Translation(const char* id) const { return engine.Languages.GetTranslation(id); }
     std::string LastBox() const { return boxes.Boxes.empty() ? std::string() : boxes.Boxes.back().Text; }
 
-    QApplication& app = TestApplication();
-    QWidget window;
-    QWidget container{&window};
-    TEngine engine{KVX_ENGINE_LIBRARY};
-    std::unique_ptr<TEngineContext> context;
-    TRecordingPresenter boxes;
     TRuntimeWizardChoice choice;
-    QPointer<TFrmWizardRuntime> wizard;
-    std::vector<std::pair<int, int>> displayCalls;
-    int closedWith = -100;
 };
 
 TEST_F(WizardRuntimeTest, NewSelectionStartsEmptyAtOneVAAndFiveMinutes) {

@@ -7,6 +7,7 @@
 #include "core/CandidateSearch.h"
 #include "core/RuntimeWizardRules.h"
 #include "interface/Engine.h"
+#include "interface/Selectors.h"
 #include "platform/Folders.h"
 #include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardRuntime.h"
@@ -56,15 +57,7 @@ public:
                 return engine_->Ups->GetFamiliesRecord(id, data);
             }});
         TDbaseUps& ups = *engine_->Ups;
-        TRuntimeModelData models{[&ups](std::int32_t family, TWizardRuntimeInvCabArray& list) {
-                                     return ups.WizardRuntime_GetModelsList(family, list);
-                                 },
-                                 [&ups](std::int32_t cabinet, std::int32_t& module) {
-                                     return ups.GetPowerModuleId(cabinet, module);
-                                 },
-                                 [&ups](std::int32_t module, float& va, float& w) {
-                                     return ups.GetPowerModulePower(module, va, w);
-                                 }};
+        const TRuntimeModelData models = RuntimeModelData(ups);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         Wizard = new TFrmWizardRuntime(*context_, models, choice_, this);
