@@ -102,6 +102,8 @@ void TFrmWizardAdvancedDevice::BuildTypePage(QWidget* page) {
     optStorage_ = option("optStorage", dcStorage);
     optTelecom_ = option("optTelecom", dcTelecom);
     optOther_ = option("optOther", dcCustom);
+    // The panel fills the page; the options stay together under its title.
+    pnlType_->ContentLayout()->addStretch(1);
     layout->addWidget(pnlType_);
 }
 
@@ -117,6 +119,7 @@ void TFrmWizardAdvancedDevice::BuildStandardPage(QWidget* page) {
     form->addRow(Label("IDS_WIZ_ADVANCED_04"), cmbModelStandard_);
     form->addRow(Label("IDS_COMMON_36"), spnQtyStandard_);
     pnlStandard_->ContentLayout()->addLayout(form);
+    pnlStandard_->ContentLayout()->addStretch(1);
     layout->addWidget(pnlStandard_);
     connect(cmbBrandStandard_, &QComboBox::activated, this, [this] { BrandChosen(); });
 }
@@ -138,6 +141,7 @@ void TFrmWizardAdvancedDevice::BuildCustomPage(QWidget* page) {
                    {context_.Languages.GetTranslation("IDS_COMMON_07")}, context_.Setup.FormatSettings);
     form->addRow(QString::fromStdString(DeviceFieldLabel(power)), spnPowerCustom_);
     pnlCustom_->ContentLayout()->addLayout(form);
+    pnlCustom_->ContentLayout()->addStretch(1);
     layout->addWidget(pnlCustom_);
 }
 

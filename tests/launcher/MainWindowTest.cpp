@@ -6,10 +6,12 @@
 
 #include "Countries.h"
 #include "dlgMain.h"
+#include "ini/IniFile.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QLabel>
@@ -17,9 +19,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <set>
 
 using namespace kvx;
@@ -30,6 +34,29 @@ namespace {
 QWidget* Part(QWidget& window, const char* name) {
     return window.findChild<QWidget*>(QString::fromLatin1(name));
 }
+
+// The real engine on the sample installation, with a settings file of its own.
+class TSampleSettings {
+public:
+    TSampleSettings() { fs::copy(KVX_INSTALL_TREE "/settings", Folder(), fs::copy_options::recursive); }
+    fs::path Folder() const { return fs::path(dir_.path().toStdString()) / "settings"; }
+    void Set(const char* section, const char* key, const char* value) const {
+        TIniFile ini;
+        QVERIFY(ini.Load((Folder() / "Mirelta.ini").string()));
+        ini.Set(section, key, value);
+        QVERIFY(ini.Save((Folder() / "Mirelta.ini").string()));
+    }
+    TLauncherEnvironment Environment() const {
+        TLauncherEnvironment environment;
+        environment.ProgramFolder = KVX_INSTALL_TREE "/program/";
+        environment.SettingsFolder = Folder().string() + "/";
+        environment.ExecutableFile = KVX_INSTALL_TREE "/program/Mirelta";
+        return environment;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
 
 } // namespace
 
@@ -352,4 +379,127 @@ void TMainWindowTest::baseSelection() {
     QTRY_VERIFY(welcome->isVisible() && !container->isVisible());
     QTRY_VERIFY(!dialog("TFrmPreviewResults"));
     QVERIFY(presenter.Messages.empty());
+}
+
+void TMainWindowTest::otherSelectors() {
+    // The advanced, modular and runtime selectors from the launcher, offered with the debug switch.
+    TSampleSettings settings;
+    settings.Set("Misc", "bDebugMode", "1");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(settings.Environment(), presenter);
+    QVERIFY(window.IsEngineReady());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* welcome = Part(window, "pnlWelcome");
+    QWidget* container = Part(window, "pnlContainer");
+    const auto dialog = [container](const char* name) {
+        return Part(*container, name);
+    };
+    const auto click = [](QWidget* parent, const char* name) {
+        auto* button = parent->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        QVERIFY2(button && button->isVisible() && button->isEnabled(), name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto choose = [](QWidget* parent, const char* name, int index) {
+        auto* list = parent->findChild<QComboBox*>(QString::fromLatin1(name));
+        QVERIFY2(list && index < list->count(), name);
+        const int chosen = index < 0 ? list->count() - 1 : index;
+        list->setCurrentIndex(chosen);
+        emit list->activated(chosen);
+    };
+    const auto previewTitles = [&dialog] {
+        QStringList titles;
+        for (const char* name : {"frmPanelSolution_1", "frmPanelSolution_2", "frmPanelSolution_3"}) {
+            QWidget* panel = Part(*dialog("TFrmPreviewResults"), name);
+            if (panel->isVisible())
+                titles << panel->findChild<QLabel*>(QStringLiteral("Header"))->text();
+        }
+        return titles;
+    };
+    const auto backToWelcome = [&] {
+        click(dialog("TFrmPreviewResults"), "ButtonCancel");
+        QTRY_VERIFY(welcome->isVisible() && !container->isVisible());
+    };
+
+    // Advanced: two servers of one model make the load; the search wizard takes their power, locked.
+    window.findChild<QAction*>(QStringLiteral("actUpsSelectorAdvanced"))->trigger();
+    QTRY_VERIFY(dialog("TFrmWizardAdvanced") && container->isVisible() && !welcome->isVisible());
+    QWidget* devices = dialog("TFrmWizardAdvanced");
+    QVERIFY(!devices->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->isEnabled());
+    bool added = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* device = QApplication::activeModalWidget();
+        if (!device || device->objectName() != QStringLiteral("TFrmWizardAdvancedDevice"))
+            return;
+        device->findChild<QRadioButton*>(QStringLiteral("optServer"))->click();
+        device->findChild<QPushButton*>(QStringLiteral("ButtonNext"))->click();
+        choose(device, "cmbBrandStandard", 0);
+        choose(device, "cmbModelStandard", 0);
+        device->findChild<QSpinBox*>(QStringLiteral("spnQtyStandard"))->setValue(2);
+        device->findChild<QPushButton*>(QStringLiteral("ButtonNext"))->click();
+        added = true;
+    });
+    click(devices, "btnAdd");
+    QVERIFY(added);
+    QTRY_VERIFY(devices->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->isEnabled());
+    click(devices, "ButtonOk");
+    QTRY_VERIFY(dialog("TFrmWizardBase") && !dialog("TFrmWizardAdvanced"));
+    QWidget* wizard = dialog("TFrmWizardBase");
+    click(wizard, "optInSinglePhase");
+    click(wizard, "optOutSinglePhase");
+    click(wizard, "ButtonNext");
+    auto* power = wizard->findChild<QSpinBox*>(QStringLiteral("edtPowerValue"));
+    QVERIFY(!power->isEnabled());
+    QVERIFY(power->value() > 0);
+    QVERIFY(wizard->findChild<QRadioButton*>(QStringLiteral("opt_W"))->isChecked());
+    click(wizard, "ButtonNext");
+    QTRY_VERIFY(dialog("TFrmPreviewResults") && !dialog("TFrmWizardBase"));
+    QTRY_VERIFY(dialog("TFrmPreviewResults")->isVisible());
+    QVERIFY(!previewTitles().isEmpty());
+    backToWelcome();
+
+    // Modular: the larger frame of the three-phase family; every configuration found is in that frame.
+    window.findChild<QAction*>(QStringLiteral("actUpsSelectorModular"))->trigger();
+    QTRY_VERIFY(dialog("TFrmWizardModular") && container->isVisible());
+    wizard = dialog("TFrmWizardModular");
+    click(wizard, "optCorvane");
+    click(wizard, "ButtonNext");
+    click(wizard, "optInputThree");
+    click(wizard, "optOutputThreeThree");
+    click(wizard, "ButtonNext");
+    choose(wizard, "cmbExpandibility", -1);
+    click(wizard, "opt_KVA");
+    wizard->findChild<QSpinBox*>(QStringLiteral("spnPower"))->setValue(40);
+    click(wizard, "ButtonNext");
+    click(wizard, "ButtonNext");
+    click(wizard, "ButtonNext");
+    QTRY_VERIFY(dialog("TFrmPreviewResults") && !dialog("TFrmWizardModular"));
+    QTRY_VERIFY(dialog("TFrmPreviewResults")->isVisible());
+    const QStringList titles = previewTitles();
+    QVERIFY(!titles.isEmpty());
+    for (const QString& title : titles)
+        QCOMPARE(title, QStringLiteral("CORVANE 120 kVA"));
+    backToWelcome();
+
+    // Runtime: a model at half its power goes straight to its customisation; Cancel leaves.
+    window.findChild<QAction*>(QStringLiteral("actUpsSelectorRuntime"))->trigger();
+    QTRY_VERIFY(dialog("TFrmWizardRuntime") && container->isVisible());
+    wizard = dialog("TFrmWizardRuntime");
+    auto* families = wizard->findChild<QComboBox*>(QStringLiteral("cmbFamily"));
+    choose(wizard, "cmbFamily", families->findText(QStringLiteral("Veltra")));
+    choose(wizard, "cmbModel", 0);
+    click(wizard, "optPercent");
+    wizard->findChild<QSpinBox*>(QStringLiteral("spnPower"))->setValue(50);
+    wizard->findChild<QSpinBox*>(QStringLiteral("spnMinutes"))->setValue(10);
+    click(wizard, "ButtonOk");
+    QTRY_VERIFY(dialog("TFrmCustomizeResult") && !dialog("TFrmWizardRuntime"));
+    QTRY_VERIFY(dialog("TFrmCustomizeResult")->isVisible());
+    QVERIFY(dialog("TFrmCustomizeResult")
+                ->findChild<QLabel*>(QStringLiteral("Header"))
+                ->text()
+                .startsWith(QStringLiteral("Veltra")));
+    click(dialog("TFrmCustomizeResult"), "ButtonCancel");
+    QTRY_VERIFY(welcome->isVisible() && !container->isVisible());
+    QVERIFY2(presenter.Messages.empty(),
+             presenter.Messages.empty() ? "" : qPrintable(presenter.Messages[0].Text));
 }

@@ -18,4 +18,5 @@ private slots:
     void countryTable();
     void sampleInstallation();
     void baseSelection();
+    void otherSelectors();
 };

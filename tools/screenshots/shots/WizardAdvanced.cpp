@@ -116,6 +116,14 @@ std::unique_ptr<QWidget> Host(const kvxshots::TContext& context, bool withDevice
     return host;
 }
 
+void ChooseType(QWidget& dialog, const char* option) {
+    for (const char* name : {option, "ButtonNext"}) {
+        if (auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+            button->click();
+        }
+    }
+}
+
 // The device dialog adding a device, on its type page; the host goes when the dialog goes.
 std::unique_ptr<QWidget> DeviceDialog(const kvxshots::TContext& context) {
     auto host = std::make_unique<TAdvancedHostWindow>(context, false);
@@ -135,5 +143,10 @@ KVX_SCREENSHOT("wizard-advanced-devices", "The advanced selector's device list w
                [](const kvxshots::TContext& c) { return Host(c, true); }, {});
 KVX_SCREENSHOT("wizard-advanced-device", "The advanced selector's device dialog: the device's category",
                DeviceDialog, {});
+KVX_SCREENSHOT("wizard-advanced-device-standard",
+               "The advanced selector's device dialog: brand and model of a known server", DeviceDialog,
+               [](QWidget& dialog) { ChooseType(dialog, "optServer"); });
+KVX_SCREENSHOT("wizard-advanced-device-custom", "The advanced selector's device dialog: a custom device",
+               DeviceDialog, [](QWidget& dialog) { ChooseType(dialog, "optOther"); });
 
 } // namespace

@@ -90,16 +90,24 @@ void Click(QWidget& window, const char* name) {
     }
 }
 
-// Corvane, three-phase in and out, the larger frame chosen.
-void ToFrames(QWidget& window) {
+void ToInOut(QWidget& window) {
     Click(window, "optCorvane");
     Click(window, "ButtonNext");
+}
+
+// Corvane with the given output, three-phase in, the larger frame chosen.
+void ToFramesWithOutput(QWidget& window, const char* output) {
+    ToInOut(window);
     Click(window, "optInputThree");
-    Click(window, "optOutputThreeThree");
+    Click(window, output);
     Click(window, "ButtonNext");
     if (auto* frames = window.findChild<QComboBox*>(QStringLiteral("cmbExpandibility"))) {
         frames->setCurrentIndex(frames->count() - 1);
     }
+}
+
+void ToFrames(QWidget& window) {
+    ToFramesWithOutput(window, "optOutputThreeThree");
 }
 
 void ToBackupTime(QWidget& window) {
@@ -109,8 +117,21 @@ void ToBackupTime(QWidget& window) {
 }
 
 KVX_SCREENSHOT("wizard-modular-family", "The modular wizard's first page: the family", Host, {});
+KVX_SCREENSHOT("wizard-modular-inout", "The modular wizard's input and output page", Host,
+               [](QWidget& window) { ToInOut(window); });
 KVX_SCREENSHOT("wizard-modular-frames", "The modular wizard's expandability and power page", Host,
                [](QWidget& window) { ToFrames(window); });
+KVX_SCREENSHOT("wizard-modular-phase-redundancy",
+               "The modular wizard's redundancy per phase (three-phase in, single-phase out)", Host,
+               [](QWidget& window) {
+                   ToFramesWithOutput(window, "optOutputThreeSingle");
+                   Click(window, "ButtonNext");
+               });
+KVX_SCREENSHOT("wizard-modular-system-redundancy", "The modular wizard's redundancy of the system", Host,
+               [](QWidget& window) {
+                   ToFrames(window);
+                   Click(window, "ButtonNext");
+               });
 KVX_SCREENSHOT("wizard-modular-backup", "The modular wizard's last page: backup time and battery cabinets",
                Host, [](QWidget& window) { ToBackupTime(window); });
 
