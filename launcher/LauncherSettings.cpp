@@ -1,5 +1,6 @@
 #include "LauncherSettings.h"
 
+#include "base/BuildConstants.h"
 #include "base/TextUtils.h"
 #include "db/DatabasePassword.h"
 #include "ini/IniFile.h"
@@ -28,6 +29,8 @@ bool ReadSetupFile(TLauncherSetupData& setup) {
         }
         using namespace SetupKeys;
         setup.AutoCheckUpdates = ini.GetBool(Updates, AutoCheck, true);
+        setup.UpdateServer = ini.GetString(Updates, Server, {});
+        setup.UpdatePublicKey = ini.GetString(Updates, PublicKey, kDefaultUpdatePublicKey);
         setup.LanguageId = UpperCase(ini.GetString(Language, LanguageId, ReferenceLanguageId));
         setup.CountryCode = ini.GetString(Catalogue, Code, "-1");
         setup.CataloguePath = WithTrailingSeparator(

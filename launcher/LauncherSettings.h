@@ -12,6 +12,8 @@ namespace kvx {
 namespace SetupKeys {
 inline constexpr char Updates[] = "Updates";
 inline constexpr char AutoCheck[] = "bAutoCheck";
+inline constexpr char Server[] = "Server";
+inline constexpr char PublicKey[] = "PublicKey";
 inline constexpr char Language[] = "Language";
 inline constexpr char LanguageId[] = "iLangId";
 inline constexpr char Catalogue[] = "Catalogue";

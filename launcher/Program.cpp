@@ -3,11 +3,25 @@
 #include "LauncherSession.h"
 #include "MessageBoxes.h"
 #include "NamedMutex.h"
+#include "UpdateCheck.h"
 #include "dlgMain.h"
 
 #include <QApplication>
+#include <QMetaObject>
 
 namespace kvx {
+
+void AttachUpdateCheck(TFrmMireltaMain& window, TMessagePresenter& presenter) {
+    window.SetUpdateCheck([&window, &presenter] {
+        const TLauncherSession& session = window.Session();
+        const TMessageBoxes boxes(presenter, session.Languages, &window);
+        // The window closes once the check has returned, so the installer or the updater takes over.
+        TUpdateCheck check(
+            UpdateCheckSettings(session), session.InstalledVersion, boxes, session.Languages, &window,
+            [&window] { QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection); });
+        check.Run();
+    });
+}
 
 int RunMirelta(int argc, char** argv) {
     const TNamedMutex mutex(LauncherMutexName);
@@ -20,6 +34,7 @@ int RunMirelta(int argc, char** argv) {
     if (!window.IsEngineReady()) {
         return 1;
     }
+    AttachUpdateCheck(window, presenter);
     window.show();
     return QApplication::exec();
 }

@@ -3,11 +3,11 @@
 #include "Countries.h"
 #include "LauncherSettings.h"
 #include "WaitCursor.h"
-#include "WindowClass.h"
 #include "dlgAbout.h"
 #include "dlgSetup.h"
 
 #include "base/Format.h"
+#include "ipc/WindowClass.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/KitFont.h"
 #include "skin/Skin.h"

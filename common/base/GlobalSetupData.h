@@ -67,10 +67,12 @@ struct TGlobalSetupData {
 // The fields only the launcher and the updater use, ahead of the shared ones.
 struct TLauncherSetupFields {
     bool AutoCheckUpdates = true;
-    std::string SetupFile;     // full name of the settings file
-    std::int32_t OemId = -1;   // branding variant; only 0 is accepted
-    std::string CountryCode;   // selected catalogue code
-    bool AdvancedMode = false; // never stored
+    std::string SetupFile;       // full name of the settings file
+    std::int32_t OemId = -1;     // branding variant; only 0 is accepted
+    std::string CountryCode;     // selected catalogue code
+    bool AdvancedMode = false;   // never stored
+    std::string UpdateServer;    // base URL of the update server; empty: no update check
+    std::string UpdatePublicKey; // base64 key that updates must be signed with; empty: none verifies
 };
 
 struct TLauncherSetupData : TLauncherSetupFields, TGlobalSetupData {};

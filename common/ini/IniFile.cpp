@@ -71,6 +71,16 @@ std::optional<std::string> TIniFile::Get(std::string_view section, std::string_v
     return lines_[static_cast<std::size_t>(index)].value;
 }
 
+std::vector<std::pair<std::string, std::string>> TIniFile::SectionValues(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const TLine& line : lines_) {
+        if (!line.key.empty() && SameText(line.section, section)) {
+            values.emplace_back(line.key, line.value);
+        }
+    }
+    return values;
+}
+
 std::string TIniFile::GetString(std::string_view section, std::string_view key,
                                 const std::string& defaultValue) const {
     return Get(section, key).value_or(defaultValue);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvx {
@@ -24,6 +25,8 @@ public:
     bool LoadFromText(std::string_view text);
 
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // Every key line of the section as (key, value), in file order; a key written twice comes twice.
+    std::vector<std::pair<std::string, std::string>> SectionValues(std::string_view section) const;
     std::string GetString(std::string_view section, std::string_view key,
                           const std::string& defaultValue) const;
     // An integer value; a value that is not one counts as absent.

@@ -7,11 +7,11 @@
 #include "DataModule.h"
 #include "LauncherSettings.h"
 #include "NamedMutex.h"
-#include "StartProgram.h"
-#include "WindowClass.h"
 #include "dlgMain.h"
 
 #include "db/DatabasePassword.h"
+#include "ipc/StartProgram.h"
+#include "ipc/WindowClass.h"
 
 #include <QFile>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "StartProgram.h"
+#include "ipc/StartProgram.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "WindowClass.h"
+#include "ipc/WindowClass.h"
 
 #include <QCoreApplication>
 #include <QDir>

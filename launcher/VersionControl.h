@@ -1,0 +1,95 @@
+#pragma once
+// The version-control file of the update server and what the launcher makes of it: what is offered,
+// what of that is newer than the installed files, where each newer file is fetched from and to, and the
+// command line that hands the fetched data files to the updater.
+
+#include "DataModule.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx {
+
+inline constexpr char VersionControlFileName[] = "VersionControl.txt";
+
+struct TUpdatedItemData {
+    TInfoVersion Version{};
+    std::string WebLink;
+    bool ToUpdate = false;
+};
+
+struct TUpdatedCatalogueData {
+    std::string Version; // a decimal integer by convention (a date as YYYYMMDD); anything when offered
+    bool ToUpdate = false;
+};
+
+struct TUpdatedCatalogueItem {
+    std::string Code;
+    TUpdatedCatalogueData Database;
+    TUpdatedCatalogueData Pricelist;
+};
+
+using TUpdatedCataloguesArray = std::vector<TUpdatedCatalogueItem>;
+
+// URL templates with "%s" for the catalogue code.
+struct TUpdatedCatalogueWebLinks {
+    std::string Database;
+    std::string Pricelist;
+};
+
+struct TUpdatedCatalogue {
+    TUpdatedCatalogueWebLinks WebLinks;
+    TUpdatedCataloguesArray Items; // in the order the file lists them
+};
+
+struct TUpdatedData {
+    TUpdatedItemData Executable;
+    TUpdatedItemData DbMain;
+    TUpdatedItemData DbDevices;
+    TUpdatedCatalogue Catalogues;
+};
+
+// Reads the version-control file's text. Names compare without regard to letter case, values are trimmed,
+// a missing key reads as an empty text; catalogues come in the order of their keys in "CATALOGUES_LIST",
+// keys with an empty value skipped.
+TUpdatedData ReadVersionControl(const QByteArray& iniText);
+
+// "major.minor.release.build", each part a decimal integer; a part that is not one, or is missing, is 0;
+// parts beyond the fourth are ignored. A number beyond the 16-bit field is held at its limit, so that a
+// huge version still compares as huge.
+TInfoVersion ParseVersionText(std::string_view text);
+
+// Whether `offered` is a newer program or database version than `installed`: major, minor and release
+// decide, the build does not. An all-zero version (unknown) is never older nor newer.
+bool IsNewerVersion(const TInfoVersion& installed, const TInfoVersion& offered);
+
+// Whether the offered catalogue or price-list version is newer. An installed text that is no number means
+// nothing to update (no valid price list); "-1" (a price list whose validity is no date) is older than any
+// offered number. An offered text that is no number is never newer.
+bool IsNewerCatalogueVersion(std::string_view installed, std::string_view offered);
+
+// Sets every ToUpdate flag against the installed versions; the engine's own version plays no part. A
+// catalogue that is not installed gets its database and never a price list. True when anything is marked.
+bool MarkUpdates(TUpdatedData& data, const TInstalledVersion& installed);
+
+// The marked files as parallel lists of URLs and local files below `tempFolder`: a marked program update
+// alone, into the folder itself; otherwise the databases into "Data/" and each catalogue's files into
+// "Catalogues/<code>/". Each local file takes its name from the URL's part after the last "/".
+// The file comes from the server, so a link that is not http(s), a name or code that is empty, "." or
+// "..", or holds a separator, a colon or a NUL would put a file elsewhere: false, both lists empty.
+bool BuildDownloadLists(const TUpdatedData& data, const QString& tempFolder, QStringList& remote,
+                        QStringList& local);
+
+// The updater's arguments: /SP= the temporary folder, /DP= the data folder, /CP= the catalogues folder
+// (each with a trailing separator), /LF= the language file, /LI= the language; each value in double quotes.
+// They go to the updater as separate arguments, never through a shell.
+QStringList UpdaterArguments(const QString& tempFolder, const QString& dataFolder,
+                             const QString& cataloguesFolder, const QString& languageFile,
+                             const QString& languageId);
+
+} // namespace kvx

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class TInstallTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void copyFolder_data();
+    void copyFolder();
+    void install_data();
+    void install();
+    void closeLauncher_data();
+    void closeLauncher();
+};

@@ -1,0 +1,272 @@
+// kvxupdate: packs, lists and signs update files, and makes the signing key pair.
+
+#include "update/UpdateArchive.h"
+#include "update/UpdateSignature.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: kvxupdate pack ARCHIVE [--folder REL] FILE... [--folder REL] FILE...\n"
+    "       kvxupdate list ARCHIVE\n"
+    "       kvxupdate sign FILE [--key-file KEYFILE]\n"
+    "       kvxupdate verify FILE PUBLIC_FILE\n"
+    "       kvxupdate keygen PUBLIC_FILE SECRET_FILE\n"
+    "\n"
+    "pack    writes ARCHIVE (replaced only when complete) with the FILEs in the order given. Each FILE\n"
+    "        is stored under its own name in the folder of the last --folder before it (none: the top).\n"
+    "        Folders are relative, \"/\" or \"\\\" separated. Only files, no folders, are taken.\n"
+    "list    shows each entry of ARCHIVE: unpacked size, packed size and path.\n"
+    "sign    writes the base64 signature of FILE to FILE.sig. The secret key is read from KEYFILE or,\n"
+    "        without --key-file, from the environment variable KORVEXA_UPDATE_SECRET_KEY; it is never\n"
+    "        taken from the command line.\n"
+    "verify  checks FILE.sig against FILE and the public key in PUBLIC_FILE.\n"
+    "keygen  makes a new key pair: the public key into PUBLIC_FILE, the secret key into SECRET_FILE\n"
+    "        (readable by its owner only). Existing files are never overwritten.\n"
+    "\n"
+    "Exit codes: 0 done, 1 the operation failed (or the signature does not verify), 2 wrong usage.\n";
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+constexpr const char* SecretKeyVariable = "KORVEXA_UPDATE_SECRET_KEY";
+// Key files hold one line of base64; anything much larger is not a key file.
+constexpr qint64 MaxKeyFileSize = 4096;
+
+void Print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+int Fail(const QString& message) {
+    Print(stderr, QStringLiteral("kvxupdate: %1\n").arg(message));
+    return ExitFailed;
+}
+
+int UsageError(const QString& message) {
+    Print(stderr, QStringLiteral("kvxupdate: %1\nTry 'kvxupdate --help'.\n").arg(message));
+    return ExitUsage;
+}
+
+// An option's name for a message: only the part before '=', so "--key=SECRET" does not echo the secret.
+QString OptionName(const QString& arg) {
+    return arg.left(arg.indexOf(u'='));
+}
+
+bool ReadKeyFile(const QString& path, QByteArray& text, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open the key file %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    text = file.read(MaxKeyFileSize + 1);
+    if (text.size() > MaxKeyFileSize) {
+        error = QStringLiteral("the key file %1 is larger than %2 bytes").arg(path).arg(MaxKeyFileSize);
+        return false;
+    }
+    return true;
+}
+
+// Writes `text` and a line end into a new file; false when the file exists or cannot be written.
+bool WriteNewFile(const QString& path, const QByteArray& text, QFileDevice::Permissions permissions,
+                  QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
+        error = QStringLiteral("cannot create %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(text) != text.size() || !file.putChar('\n') || !file.flush()) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        file.close();
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+int Pack(const QStringList& args) {
+    if (args.isEmpty()) {
+        return UsageError(QStringLiteral("pack needs an ARCHIVE and at least one FILE"));
+    }
+    std::vector<std::pair<QString, QString>> files;
+    QString folder;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--folder") {
+            if (i + 1 >= args.size()) {
+                return UsageError(QStringLiteral("--folder needs a value"));
+            }
+            folder = args[++i];
+        } else if (args[i].startsWith(u'-')) {
+            return UsageError(QStringLiteral("unknown option %1").arg(OptionName(args[i])));
+        } else {
+            files.emplace_back(folder, args[i]);
+        }
+    }
+    if (files.empty()) {
+        return UsageError(QStringLiteral("pack needs at least one FILE"));
+    }
+    QString error;
+    if (!kvx::WriteUpdateArchive(args[0], files, error)) {
+        return Fail(error);
+    }
+    return EXIT_SUCCESS;
+}
+
+int List(const QStringList& args) {
+    if (args.size() != 1) {
+        return UsageError(QStringLiteral("list needs exactly one ARCHIVE"));
+    }
+    std::vector<kvx::TUpdateArchiveEntry> entries;
+    QString error;
+    if (!kvx::ListUpdateArchive(args[0], entries, error)) {
+        return Fail(QStringLiteral("%1: %2").arg(args[0], error));
+    }
+    for (const kvx::TUpdateArchiveEntry& entry : entries) {
+        Print(stdout, QStringLiteral("%1 %2  %3\n")
+                          .arg(entry.UnpackedSize, 10)
+                          .arg(entry.PackedSize, 10)
+                          .arg(entry.Path()));
+    }
+    return EXIT_SUCCESS;
+}
+
+int Sign(const QStringList& args) {
+    QString file;
+    QString keyFile;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--key-file") {
+            if (i + 1 >= args.size()) {
+                return UsageError(QStringLiteral("--key-file needs a value"));
+            }
+            keyFile = args[++i];
+        } else if (args[i].startsWith(u'-')) {
+            return UsageError(QStringLiteral("unknown option %1 (the secret key is never taken from the "
+                                             "command line)")
+                                  .arg(OptionName(args[i])));
+        } else if (file.isEmpty()) {
+            file = args[i];
+        } else {
+            // A second plain argument may well be a key pasted where it does not belong: not echoed.
+            return UsageError(QStringLiteral("sign takes one FILE; the secret key is never taken from the "
+                                             "command line"));
+        }
+    }
+    if (file.isEmpty()) {
+        return UsageError(QStringLiteral("sign needs a FILE"));
+    }
+    QByteArray secretKey;
+    QString error;
+    if (!keyFile.isEmpty()) {
+        if (!ReadKeyFile(keyFile, secretKey, error)) {
+            return Fail(error);
+        }
+    } else {
+        secretKey = qgetenv(SecretKeyVariable);
+        if (secretKey.trimmed().isEmpty()) {
+            return Fail(
+                QStringLiteral("no secret key: give --key-file KEYFILE or set %1").arg(SecretKeyVariable));
+        }
+    }
+    const QByteArray signature = kvx::SignFile(file, secretKey, error);
+    secretKey.fill('\0');
+    if (signature.isEmpty()) {
+        return Fail(error);
+    }
+    QSaveFile out(file + QStringLiteral(".sig"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(signature + '\n') != signature.size() + 1 ||
+        !out.commit()) {
+        return Fail(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
+    }
+    return EXIT_SUCCESS;
+}
+
+int Verify(const QStringList& args) {
+    if (args.size() != 2) {
+        return UsageError(QStringLiteral("verify needs FILE and PUBLIC_FILE"));
+    }
+    QByteArray publicKey;
+    QByteArray signature;
+    QString error;
+    if (!ReadKeyFile(args[1], publicKey, error) ||
+        !ReadKeyFile(args[0] + QStringLiteral(".sig"), signature, error)) {
+        return Fail(error);
+    }
+    if (!kvx::VerifyFileSignature(args[0], signature, publicKey)) {
+        return Fail(QStringLiteral("%1: the signature does not verify").arg(args[0]));
+    }
+    Print(stdout, QStringLiteral("%1: signature verified\n").arg(args[0]));
+    return EXIT_SUCCESS;
+}
+
+int Keygen(const QStringList& args) {
+    if (args.size() != 2) {
+        return UsageError(QStringLiteral("keygen needs PUBLIC_FILE and SECRET_FILE"));
+    }
+    if (QFileInfo::exists(args[0]) || QFileInfo::exists(args[1])) {
+        return Fail(
+            QStringLiteral("%1 or %2 exists already; keys are never overwritten").arg(args[0], args[1]));
+    }
+    QByteArray publicKey;
+    QByteArray secretKey;
+    if (!kvx::GenerateSigningKeyPair(publicKey, secretKey)) {
+        return Fail(QStringLiteral("cannot make a key pair"));
+    }
+    QString error;
+    const bool secretWritten =
+        WriteNewFile(args[1], secretKey, QFileDevice::ReadOwner | QFileDevice::WriteOwner, error);
+    secretKey.fill('\0');
+    if (!secretWritten) {
+        return Fail(error);
+    }
+    const auto readable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!WriteNewFile(args[0], publicKey, readable, error)) {
+        // A secret key without its public half is of no use to anyone.
+        QFile::remove(args[1]);
+        return Fail(error);
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (args.isEmpty()) {
+        return UsageError(QStringLiteral("no command given"));
+    }
+    const QString command = args.takeFirst();
+    if (command == u"-h" || command == u"--help") {
+        std::fputs(Usage, stdout);
+        return EXIT_SUCCESS;
+    }
+    if (command == u"pack") {
+        return Pack(args);
+    }
+    if (command == u"list") {
+        return List(args);
+    }
+    if (command == u"sign") {
+        return Sign(args);
+    }
+    if (command == u"verify") {
+        return Verify(args);
+    }
+    if (command == u"keygen") {
+        return Keygen(args);
+    }
+    return UsageError(QStringLiteral("unknown command %1").arg(OptionName(command)));
+}
