@@ -2,22 +2,16 @@
 // installation's engine and devices database.
 
 #include "ScreenshotRegistry.h"
+#include "StartedEngine.h"
 
-#include "base/BuildConstants.h"
 #include "context/EngineContext.h"
-#include "core/CandidateSearch.h"
-#include "interface/Engine.h"
-#include "platform/Folders.h"
-#include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardAdvanced.h"
 #include "wizards/dlgWizardAdvancedDevice.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,39 +21,16 @@ namespace {
 
 using namespace kvx;
 
-class TConsolePresenter : public TMessageBoxPresenter {
-public:
-    bool Present(QWidget*, TMessageBoxKind, const QString& caption, const QString& text) override {
-        std::fprintf(stderr, "kvxscreenshots: %s: %s\n", qPrintable(caption), qPrintable(text));
-        return false;
-    }
-};
-
 // The engine on the installation's catalogue 380 with the device list window in it.
 class TAdvancedHostWindow : public QWidget {
 public:
-    TAdvancedHostWindow(const kvxshots::TContext& shot, bool withDevices) {
-        static TConsolePresenter presenter;
-        SetMessageBoxPresenter(&presenter);
-        const std::string program = QDir(shot.ProgramFolder).absolutePath().toStdString() + "/";
-        const std::string catalogue =
-            QDir(shot.SettingsFolder).absolutePath().toStdString() + "/Catalogues/380/";
-        engine_ = std::make_unique<TEngine>(program + EngineLibraryFileName(), program);
-        const std::int32_t started =
-            engine_->InitializeHeadless("ENG", catalogue, kDefaultDatabasePassword, false);
-        Ready =
-            (started == KVX_OK || started == KVX_NO_PRICE_LIST) && engine_->Setup.Database.Devices.IsValid;
+    TAdvancedHostWindow(const kvxshots::TContext& shot, bool withDevices) : started_(shot, *this) {
+        Ready = started_.Ready && started_.Engine->Setup.Database.Devices.IsValid;
         if (!Ready) {
             return;
         }
-        InitSearchParameters(engine_->SearchParameters, *engine_->Ups);
-        engine_->Setup.NewConfiguration = true;
-        engine_->Setup.ConfigurationType = ctAdvanced;
-        context_ = std::make_unique<TEngineContext>(
-            TEngineContext{engine_->Setup, engine_->SearchParameters, engine_->Languages, *engine_->Ups,
-                           engine_->PriceList.get(), *engine_->Selection, *engine_->Results,
-                           TEngineHost{this, {}}, engine_->Ups->AllowCustomBatteries(), nullptr});
-        TDbaseDevices& data = *engine_->Devices;
+        started_.Engine->Setup.ConfigurationType = ctAdvanced;
+        TDbaseDevices& data = *started_.Engine->Devices;
         Lookup.GetBrandsList = [&data](TDeviceCategory category, std::vector<std::string>& brands) {
             return data.GetBrandsList(category, brands);
         };
@@ -74,18 +45,15 @@ public:
         }
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        Wizard = new TFrmWizardAdvanced(*context_, Lookup, devices_, this);
+        Wizard = new TFrmWizardAdvanced(*started_.Context, Lookup, devices_, this);
         layout->addWidget(Wizard);
         resize(Wizard->size());
         setWindowTitle(Wizard->windowTitle());
         Wizard->InitializeWizard();
     }
-    ~TAdvancedHostWindow() override {
-        delete Wizard;
-        SetMessageBoxPresenter(nullptr);
-    }
+    ~TAdvancedHostWindow() override { delete Wizard; }
 
-    TEngineContext& Context() { return *context_; }
+    TEngineContext& Context() { return *started_.Context; }
 
     bool Ready = false;
     TDeviceLookup Lookup;
@@ -103,8 +71,7 @@ private:
         }
     }
 
-    std::unique_ptr<TEngine> engine_;
-    std::unique_ptr<TEngineContext> context_;
+    kvxshots::TStartedEngine started_;
     TDeviceArray devices_;
 };
 

@@ -1,81 +1,46 @@
 // The base wizard's two pages and its extra-parameters dialog, on the sample installation's engine.
 
 #include "ScreenshotRegistry.h"
+#include "StartedEngine.h"
 
-#include "base/BuildConstants.h"
 #include "context/EngineContext.h"
-#include "core/CandidateSearch.h"
-#include "interface/Engine.h"
-#include "platform/Folders.h"
-#include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardBase.h"
 #include "wizards/dlgWizardBaseExtraParams.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
 
 using namespace kvx;
 
-// Messages go to the console: a box would wait for a click that never comes.
-class TConsolePresenter : public TMessageBoxPresenter {
-public:
-    bool Present(QWidget*, TMessageBoxKind, const QString& caption, const QString& text) override {
-        std::fprintf(stderr, "kvxscreenshots: %s: %s\n", qPrintable(caption), qPrintable(text));
-        return false;
-    }
-};
-
 // The engine started on the installation's catalogue 380, standing in for the launcher's container.
 class TEngineHostWindow : public QWidget {
 public:
-    explicit TEngineHostWindow(const kvxshots::TContext& shot) {
-        static TConsolePresenter presenter;
-        SetMessageBoxPresenter(&presenter);
-        const std::string program = QDir(shot.ProgramFolder).absolutePath().toStdString() + "/";
-        const std::string catalogue =
-            QDir(shot.SettingsFolder).absolutePath().toStdString() + "/Catalogues/380/";
-        engine_ = std::make_unique<TEngine>(program + EngineLibraryFileName(), program);
-        const std::int32_t started =
-            engine_->InitializeHeadless("ENG", catalogue, kDefaultDatabasePassword, false);
-        Ready = started == KVX_OK || started == KVX_NO_PRICE_LIST;
+    explicit TEngineHostWindow(const kvxshots::TContext& shot) : started_(shot, *this) {
+        Ready = started_.Ready;
         if (!Ready) {
             return;
         }
-        InitSearchParameters(engine_->SearchParameters, *engine_->Ups);
-        engine_->Setup.NewConfiguration = true;
-        context_ = std::make_unique<TEngineContext>(TEngineContext{
-            engine_->Setup, engine_->SearchParameters, engine_->Languages, *engine_->Ups,
-            engine_->PriceList.get(), *engine_->Selection, *engine_->Results, TEngineHost{this, {}},
-            engine_->Ups->AllowCustomBatteries(), [this](std::int32_t id, TFamilyDatabase& data) {
-                return engine_->Ups->GetFamiliesRecord(id, data);
-            }});
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        Wizard = new TFrmWizardBase(*context_, this);
+        Wizard = new TFrmWizardBase(*started_.Context, this);
         layout->addWidget(Wizard);
         resize(Wizard->size());
         setWindowTitle(Wizard->windowTitle());
     }
-    ~TEngineHostWindow() override {
-        delete Wizard;
-        SetMessageBoxPresenter(nullptr);
-    }
+    ~TEngineHostWindow() override { delete Wizard; }
 
-    TEngineContext& Context() { return *context_; }
+    TEngineContext& Context() { return *started_.Context; }
 
     bool Ready = false;
     QPointer<TFrmWizardBase> Wizard;
 
 private:
-    std::unique_ptr<TEngine> engine_;
-    std::unique_ptr<TEngineContext> context_;
+    kvxshots::TStartedEngine started_;
 };
 
 std::unique_ptr<QWidget> Host(const kvxshots::TContext& context) {
