@@ -178,6 +178,20 @@ bool MarkUpdates(TUpdatedData& data, const TInstalledVersion& installed) {
     return data.Executable.ToUpdate || data.DbMain.ToUpdate || data.DbDevices.ToUpdate || cataloguePending;
 }
 
+std::string FillLinkTemplate(std::string_view linkTemplate, std::string_view code) {
+    std::string link;
+    link.reserve(linkTemplate.size() + code.size());
+    for (std::size_t i = 0; i < linkTemplate.size(); ++i) {
+        if (linkTemplate[i] == '%' && i + 1 < linkTemplate.size() && linkTemplate[i + 1] == 's') {
+            link += code;
+            ++i;
+        } else {
+            link += linkTemplate[i];
+        }
+    }
+    return link;
+}
+
 bool BuildDownloadLists(const TUpdatedData& data, const QString& tempFolder, QStringList& remote,
                         QStringList& local) {
     remote.clear();
@@ -202,12 +216,12 @@ bool BuildDownloadLists(const TUpdatedData& data, const QString& tempFolder, QSt
             ok = ok && IsPlainName(code);
             const QString folder = temp + QStringLiteral("Catalogues/") + code + QLatin1Char('/');
             if (item.Database.ToUpdate) {
-                ok = ok && AddTransfer(FormatText(data.Catalogues.WebLinks.Database, {item.Code}), folder,
+                ok = ok && AddTransfer(FillLinkTemplate(data.Catalogues.WebLinks.Database, item.Code), folder,
                                        remote, local);
             }
             if (item.Pricelist.ToUpdate) {
-                ok = ok && AddTransfer(FormatText(data.Catalogues.WebLinks.Pricelist, {item.Code}), folder,
-                                       remote, local);
+                ok = ok && AddTransfer(FillLinkTemplate(data.Catalogues.WebLinks.Pricelist, item.Code),
+                                       folder, remote, local);
             }
         }
     }

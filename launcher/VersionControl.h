@@ -77,6 +77,10 @@ bool IsNewerCatalogueVersion(std::string_view installed, std::string_view offere
 // catalogue that is not installed gets its database and never a price list. True when anything is marked.
 bool MarkUpdates(TUpdatedData& data, const TInstalledVersion& installed);
 
+// A catalogue or price-list link template with every "%s" replaced by the catalogue code. Any other "%"
+// stays, since addresses carry percent escapes ("%20") that a formatter would read as fields.
+std::string FillLinkTemplate(std::string_view linkTemplate, std::string_view code);
+
 // The marked files as parallel lists of URLs and local files below `tempFolder`: a marked program update
 // alone, into the folder itself; otherwise the databases into "Data/" and each catalogue's files into
 // "Catalogues/<code>/". Each local file takes its name from the URL's part after the last "/".

@@ -52,6 +52,19 @@ std::string PicturesFolder() {
     return StandardFolder(QStandardPaths::PicturesLocation);
 }
 
+std::string HomeFolder() {
+    return WithTrailingSeparator(QDir::toNativeSeparators(QDir::homePath()).toStdString());
+}
+
+std::string FirstExistingFolder(std::initializer_list<std::string> folders) {
+    for (const std::string& folder : folders) {
+        if (!folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir()) {
+            return WithTrailingSeparator(folder);
+        }
+    }
+    return HomeFolder();
+}
+
 std::string TempFolder() {
     return StandardFolder(QStandardPaths::TempLocation);
 }

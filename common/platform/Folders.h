@@ -2,6 +2,7 @@
 // The folders the deliverables work with. Every folder is returned with a trailing separator, the way
 // the rest of the program appends file names to it.
 
+#include <initializer_list>
 #include <string>
 
 namespace kvx {
@@ -22,6 +23,12 @@ std::string SettingsFolder();
 std::string DocumentsFolder();
 std::string PicturesFolder();
 std::string TempFolder();
+
+// The first of `folders` that exists as a folder, else the user's home folder (all with a trailing
+// separator). Save dialogs open there, since a dialog given a missing folder falls back to the
+// working folder, which is the program's.
+std::string FirstExistingFolder(std::initializer_list<std::string> folders);
+std::string HomeFolder();
 
 // The folder with a trailing native separator (unchanged when it has one; empty stays empty).
 std::string WithTrailingSeparator(const std::string& folder);

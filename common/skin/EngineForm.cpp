@@ -16,8 +16,9 @@ void EmbedEngineForm(QWidget* form, const TEngineHost& host, bool show, bool fil
         host.Display(0, 0);
     QWidget* container = host.Container;
     if (container) {
-        // As a child the form loses its window frame; its size is its client size already.
-        const QSize clientSize = form->size();
+        // As a child the form loses its window frame; its size is its client size already. A designed
+        // size too small for the controls (another font, longer texts) would make them overlap.
+        const QSize clientSize = form->size().expandedTo(form->minimumSizeHint());
         form->setParent(container, Qt::Widget);
         form->resize(clientSize);
         if (fill) {

@@ -704,6 +704,45 @@ std::int32_t AllowedExtraChargers(const TUps& ups, const TSearchParameters& para
     return list.empty() ? 0 : static_cast<std::int32_t>(list.size() - 1);
 }
 
+TExtraChargersOffer ExtraChargersOffer(const TUps& ups, const TSearchParameters& parameters,
+                                       const TLanguages& languages, const TFormatSettings& settings) {
+    const bool room =
+        MaxExtraChargersInCabinet(ups, parameters) > 0 ||
+        (IsValidId(ups.BatteryCabinets.ExtraChargers.ID) && ups.BatteryCabinets.TotalQuantity > 0);
+    if (!room) {
+        return TExtraChargersOffer::ecNoRoom;
+    }
+    TBatteryChargersAllowed allowed;
+    if (AllowedExtraChargers(ups, parameters, languages, settings, allowed) > 0) {
+        return TExtraChargersOffer::ecOffered;
+    }
+    // Room, but not a single charger passes: either there is no charger kind with a current (no room
+    // for one in practice) or the batteries are too small for one more.
+    float current = MaxExtraChargersInCabinet(ups, parameters) > 0
+                        ? ups.InverterCabinet.ExtraChargers.NominalCurrent
+                        : ups.BatteryCabinets.ExtraChargers.NominalCurrent;
+    std::int64_t places = MaxExtraChargersInCabinet(ups, parameters);
+    if (places <= 0) {
+        for (const TBatteryCabinetParent& model : ups.BatteryCabinets.Parents) {
+            places += static_cast<std::int64_t>(model.Quantity) * model.ExtraCB_MaxNumber;
+        }
+    }
+    return current > 0.0f && places > 0 ? TExtraChargersOffer::ecBatteriesTooSmall
+                                        : TExtraChargersOffer::ecNoRoom;
+}
+
+const char* ExtraChargersOfferReasonId(TExtraChargersOffer offer) {
+    switch (offer) {
+    case TExtraChargersOffer::ecNoRoom:
+        return "IDS_CHARGERS_03";
+    case TExtraChargersOffer::ecBatteriesTooSmall:
+        return "IDS_CHARGERS_04";
+    case TExtraChargersOffer::ecOffered:
+        break;
+    }
+    return "";
+}
+
 bool SetExtraChargers(TUps& ups, std::int32_t count) {
     TExtraBatteryCharger& insideChargers = ups.InverterCabinet.ExtraChargers;
     TExtraBatteryCharger& outsideChargers = ups.BatteryCabinets.ExtraChargers;

@@ -106,6 +106,14 @@ std::int32_t AllowedExtraChargers(const TUps& ups, const TSearchParameters& para
                                   const TLanguages& languages, const TFormatSettings& settings,
                                   TBatteryChargersAllowed& list);
 
+// Whether the chargers dialog has a choice to offer, and if not, why: the cabinets have no place or no
+// kind of extra charger, or the batteries cannot take the current of even one more.
+enum class TExtraChargersOffer { ecOffered, ecNoRoom, ecBatteriesTooSmall };
+TExtraChargersOffer ExtraChargersOffer(const TUps& ups, const TSearchParameters& parameters,
+                                       const TLanguages& languages, const TFormatSettings& settings);
+// The text that says why no choice is offered; empty when one is. Identifiers of the language file.
+const char* ExtraChargersOfferReasonId(TExtraChargersOffer offer);
+
 // Puts `count` extra chargers into the battery cabinets when they have a charger kind (true), else into
 // the inverter cabinet (false); a count of 0 or less removes both.
 bool SetExtraChargers(TUps& ups, std::int32_t count);

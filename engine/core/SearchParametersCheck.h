@@ -73,7 +73,7 @@ inline constexpr char kFaultFamilies[] = "FamiliesList.Items";
 inline constexpr char kFaultTechnology[] = "Technology";
 inline constexpr char kFaultStructure[] = "UpsStructure";
 
-// The runtime as hours and minutes, each within the range of its edit (0 to 19 hours, 0 to 59 minutes).
+// The runtime as hours and minutes, each within the range of its edit (0 to 20 hours, 0 to 59 minutes).
 // The total is checked with the parameters.
 std::optional<TSearchParametersFault>
 CheckRuntimeEntry(double hours, double minutes, const TLanguages& languages, const TFormatSettings& settings);
@@ -81,7 +81,7 @@ CheckRuntimeEntry(double hours, double minutes, const TLanguages& languages, con
 // The limits, for the controls that offer the values.
 inline constexpr double kMinPowerValue = 0.1;
 inline constexpr double kMaxPowerValue = 9999999;
-inline constexpr std::int32_t kMaxRuntimeHours = 19;
+inline constexpr std::int32_t kMaxRuntimeHours = 20;
 inline constexpr std::int32_t kMaxRuntimeMinutesField = 59;
 inline constexpr std::int32_t kMinRedundancyLevel = 1;
 inline constexpr std::int32_t kMaxRedundancyLevel = 9;

@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "core/MoneyTexts.h"
 #include "core/PreviewRules.h"
+#include "core/PreviewTitles.h"
 #include "core/RuntimeTexts.h"
 #include "core/TechnicalData.h"
 #include "skin/InterfaceMetrics.h"
@@ -20,6 +21,10 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace kvx {
 
@@ -217,7 +222,14 @@ void TFrmPreview::Fill() {
     TDataForPreview preview;
     BuildPreviewData(*ups, preview, result);
 
-    pnlFrame_->SetTitle(QString::fromStdString(ups->ModelName));
+    // Look-alikes among the shown configurations say what sets them apart.
+    const std::vector<TUps> shown(
+        context_.Results.begin(),
+        context_.Results.begin() + std::min<std::ptrdiff_t>(kMaxPreviewPanels, std::ssize(context_.Results)));
+    const std::vector<std::string> titles = PreviewPanelTitles(shown, result);
+    pnlFrame_->SetTitle(QString::fromStdString(static_cast<std::size_t>(upsIndex_) < titles.size()
+                                                   ? titles[static_cast<std::size_t>(upsIndex_)]
+                                                   : ups->ModelName));
     picture_ = CabinetPicture(context_.Data, context_.SearchParameters, kInverterCabinetsTable,
                               ups->InverterCabinet.ID);
     ShowPicture();

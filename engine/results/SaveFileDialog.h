@@ -33,6 +33,7 @@ public:
 // it replaces. The presenter must outlive its installation.
 TSaveFilePresenter* SetSaveFilePresenter(TSaveFilePresenter* presenter);
 
+// The dialog opens in the request's folder, or where that is missing in the documents folder, else home.
 bool AskSaveFileName(QWidget* parent, const TSaveFileRequest& request, TSaveFileChoice& choice);
 
 // `fileName` with its extension replaced by `extension` (".png"), or with it appended when it has none.

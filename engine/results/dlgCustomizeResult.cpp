@@ -525,15 +525,12 @@ void TFrmCustomizeResult::BuildTechnicals() {
 
 void TFrmCustomizeResult::UpdateExtraButtons() {
     const TUps& ups = tempUps_;
-    bool chargers =
-        MaxExtraChargersInCabinet(ups, searchParameters_) > 0 ||
-        (IsValidId(ups.BatteryCabinets.ExtraChargers.ID) && ups.BatteryCabinets.TotalQuantity > 0);
-    if (chargers) {
-        // A single allowed count (none) leaves nothing to choose.
-        TBatteryChargersAllowed allowed;
-        chargers = AllowedExtraChargers(ups, searchParameters_, context_.Languages,
-                                        context_.Setup.FormatSettings, allowed) > 0;
-    }
+    // A single allowed count (none) leaves nothing to choose; the disabled button says why.
+    const TExtraChargersOffer offer =
+        ExtraChargersOffer(ups, searchParameters_, context_.Languages, context_.Setup.FormatSettings);
+    const bool chargers = offer == TExtraChargersOffer::ecOffered;
+    btnChargers_->setToolTip(
+        chargers ? QString() : Text(context_.Languages.GetTranslation(ExtraChargersOfferReasonId(offer))));
     const bool chargersFitted =
         (IsValidId(ups.InverterCabinet.ExtraChargers.ID) && ups.InverterCabinet.ExtraChargers.Quantity > 0) ||
         (IsValidId(ups.BatteryCabinets.ExtraChargers.ID) && ups.BatteryCabinets.ExtraChargers.Quantity > 0);
@@ -722,16 +719,19 @@ void TFrmCustomizeResult::btnSaveClick() {
     if (!SaveFormatOfNameFilter(filterTexts, choice.SelectedFilter, format) &&
         !SaveFormatOfFileName(choice.FileName, format))
         format = TSaveFormat::sfAll;
-    // Folders are kept with a trailing separator, as the engine sets them up.
-    QString folder = QFileInfo(choice.FileName).absolutePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    context_.Setup.LastConfigSavePath = QDir::toNativeSeparators(folder).toStdString();
-
     TSaveOutcome outcome;
     {
         TEngineWaitCursor wait;
         outcome = SaveReportFiles(TemplateFile(), ReportContent(), format, choice.FileName);
+    }
+    // Only a folder that took the files is remembered: the next dialog must not open in a place such
+    // as /proc, whose files the dialog cannot even list safely.
+    if (outcome.Ok) {
+        // Folders are kept with a trailing separator, as the engine sets them up.
+        QString folder = QFileInfo(choice.FileName).absolutePath();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        context_.Setup.LastConfigSavePath = QDir::toNativeSeparators(folder).toStdString();
     }
     const std::string shownName = QDir::toNativeSeparators(outcome.FileName).toStdString();
     const std::string message =

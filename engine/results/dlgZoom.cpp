@@ -159,7 +159,7 @@ void TFrmZoom::SavePicture() {
         TEngineWaitCursor wait;
         saved = !picture_.isNull() && picture_.save(fileName, bitmap ? "BMP" : "PNG");
     }
-    const std::string shownName = QDir::toNativeSeparators(fileName).toUpper().toStdString();
+    const std::string shownName = QDir::toNativeSeparators(fileName).toStdString();
     if (saved) {
         // Folders are kept with a trailing separator, as the engine sets them up.
         QString folder = QFileInfo(fileName).absolutePath();

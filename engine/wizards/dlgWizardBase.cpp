@@ -334,6 +334,10 @@ void TFrmWizardBase::showEvent(QShowEvent* event) {
 void TFrmWizardBase::InitializeWizard() {
     bInOutCfgChanged = false;
     CopySearchParameters(context_.SearchParameters, TempSearchParameters);
+    usVoltageOffered_ = CatalogueOffersUsVoltage(context_.Data);
+    if (!usVoltageOffered_) {
+        TempSearchParameters.NominalVoltage.Value = 1;
+    }
     // The advanced selector's power comes from its device list, which a later selector brings.
     if (!context_.Setup.NewConfiguration) {
         UpdateSearchAvailability(TempSearchParameters, context_.Data);
@@ -394,7 +398,7 @@ void TFrmWizardBase::EnableControls() {
     EnablePanel(pnlInput_, p.InputCfg.Enabled);
     EnablePanel(pnlOutput_, p.OutputCfg.Enabled);
     EnablePanel(pnlVoltage_, p.NominalVoltage.Enabled);
-    opt_VoltageUsa_->setEnabled(false);
+    opt_VoltageUsa_->setEnabled(p.NominalVoltage.Enabled && usVoltageOffered_);
     chkCertificate_UL_->setEnabled(p.UL_Certificate.Enabled);
     EnablePanel(pnlPower_, p.PowerRequested.Enabled && !IsAdvancedSelector());
     EnablePanel(pnlRuntime_, p.RuntimeRequested.Enabled && p.UseBatteries.Enabled);

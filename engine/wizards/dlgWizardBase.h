@@ -94,6 +94,8 @@ private:
     TEngineContext& context_;
     int ExitValue_ = kExitCancelled;
     bool bInOutCfgChanged = false;
+    // North American voltage is offered only where the catalogue enables such cabinets.
+    bool usVoltageOffered_ = false;
     bool initialised_ = false;
     QString NextCaption;
     QString FinishCaption;

@@ -245,6 +245,7 @@ void TFrmWizardModular::BuildBackupTimePage(QWidget* page) {
     at->setBuddy(spnPowerPercent_);
     load->addWidget(at);
     load->addWidget(spnPowerPercent_);
+    load->addWidget(Named(new QLabel(QStringLiteral("%"), runtime), "lblRuntimePercent"));
     load->addStretch(1);
     runtime->ContentLayout()->addLayout(time);
     runtime->ContentLayout()->addLayout(load);
@@ -497,11 +498,20 @@ void TFrmWizardModular::ButtonBackClick() {
     }
 }
 
+// "Please select an option in "<panel>"."
+void TFrmWizardModular::WarnMissingChoice(const QString& panelTitle) {
+    ShowWarning(this, context_.Languages,
+                {FormatText(context_.Languages.GetTranslation("IDS_MESSAGES_15"),
+                            {Trim(panelTitle.toStdString())}, context_.Setup.FormatSettings),
+                 false,
+                 {}});
+}
+
 void TFrmWizardModular::ButtonNextClick() {
     switch (CurrentPage()) {
     case pgFamily:
         if (ChosenFamily() < 0) {
-            ShowWarning(this, context_.Languages, {"ToDo: scegli una famiglia UPS", false, {}});
+            WarnMissingChoice(Tr("IDS_WIZ_MODULAR_02"));
             return;
         }
         ShowPage(pgInOutCfg);
@@ -511,11 +521,7 @@ void TFrmWizardModular::ButtonNextClick() {
                                    : ChosenOutput() == 0 ? pnlOutput_
                                                          : nullptr;
         if (missing != nullptr) {
-            ShowWarning(this, context_.Languages,
-                        {FormatText(context_.Languages.GetTranslation("IDS_MESSAGES_15"),
-                                    {Trim(missing->Title().toStdString())}, context_.Setup.FormatSettings),
-                         false,
-                         {}});
+            WarnMissingChoice(missing->Title());
             return;
         }
         {
@@ -527,7 +533,7 @@ void TFrmWizardModular::ButtonNextClick() {
     }
     case pgPower:
         if (cmbExpandibility_->currentIndex() < 0) {
-            ShowWarning(this, context_.Languages, {"ToDo: scegli la max espandibilità UPS", false, {}});
+            WarnMissingChoice(Tr("IDS_WIZ_MODULAR_03"));
             cmbExpandibility_->setFocus();
             return;
         }
@@ -555,7 +561,10 @@ bool TFrmWizardModular::FinishSearch() {
     // Coming back from the results starts on the last page, with no family or frame chosen yet.
     if (ChosenFamily() < 0 || ChosenInput() == 0 || ChosenOutput() == 0 || index < 0 ||
         index >= static_cast<int>(UpsList_.size())) {
-        ShowWarning(this, context_.Languages, {"ToDo: scegli la max espandibilità UPS", false, {}});
+        WarnMissingChoice(Tr(ChosenFamily() < 0    ? "IDS_WIZ_MODULAR_02"
+                             : ChosenInput() == 0  ? "IDS_WIZ_BASE_02"
+                             : ChosenOutput() == 0 ? "IDS_WIZ_BASE_03"
+                                                   : "IDS_WIZ_MODULAR_03"));
         return false;
     }
     std::int32_t runtime = 0;

@@ -78,6 +78,7 @@ private:
 
     void ButtonBackClick();
     void ButtonNextClick();
+    void WarnMissingChoice(const QString& panelTitle);
     void ButtonCancelClick();
     bool FinishSearch();
     void Finish(int exitValue);

@@ -149,7 +149,7 @@ void TFrmWizardRuntime::BuildControls() {
     pnlRuntime_ = Section(background, "pnlRuntime", Tr("IDS_WIZ_BASE_07"));
     auto* runtime = new QHBoxLayout;
     auto* lblHours = Named(new QLabel(Tr("IDS_WIZ_BASE_08"), pnlRuntime_), "lblHours");
-    spnHours_ = SpinEdit(pnlRuntime_, "spnHours", 0, 19, Tr("IDS_WIZ_BASE_08"));
+    spnHours_ = SpinEdit(pnlRuntime_, "spnHours", 0, kMaxRuntimeHours, Tr("IDS_WIZ_BASE_08"));
     auto* separator = new QLabel(QStringLiteral(":"), pnlRuntime_);
     spnMinutes_ = SpinEdit(pnlRuntime_, "spnMinutes", 0, 59, Tr("IDS_WIZ_BASE_09"));
     auto* lblMinutes = Named(new QLabel(Tr("IDS_WIZ_BASE_09"), pnlRuntime_), "lblMinutes");

@@ -223,10 +223,11 @@ TEST_F(SearchParametersCheckTest, RuntimeHoursAndMinutesStayInTheirEdits) {
     const Case cases[] = {
         {0, 5, ""},
         {19, 59, ""},
+        {20, 0, ""},
         {1, -30, "Minutes: Please enter a value between 0 and 59."},
-        {-1, 90, "Hours: Please enter a value between 0 and 19."},
+        {-1, 90, "Hours: Please enter a value between 0 and 20."},
         {0, 60, "Minutes: Please enter a value between 0 and 59."},
-        {20, 0, "Hours: Please enter a value between 0 and 19."},
+        {21, 0, "Hours: Please enter a value between 0 and 20."},
     };
     for (const Case& c : cases) {
         const auto fault = CheckRuntimeEntry(c.hours, c.minutes, languages, settings);

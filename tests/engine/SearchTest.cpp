@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "core/Batteries.h"
 #include "core/CandidateSearch.h"
+#include "core/PreviewTitles.h"
 #include "interface/Engine.h"
 
 #include "TestApplication.h"
@@ -216,6 +217,46 @@ TEST_F(SampleSearch, AvailabilityFollowsTheCabinetsOfTheBasicParameters) {
     EXPECT_FALSE(p.Technology.LineInteractive.Value);
     EXPECT_TRUE(p.Technology.OnLine.Value);
     EXPECT_TRUE(p.Redoundancy.Editable);
+}
+
+TEST_F(SampleSearch, UsVoltageIsOfferedWhereTheCatalogueHoldsSuchCabinets) {
+    for (const auto& [catalogue, offered] :
+         std::vector<std::pair<const char*, bool>>{{"380", false}, {"826", false}, {"840", true}}) {
+        Start(catalogue);
+        EXPECT_EQ(CatalogueOffersUsVoltage(*engine.Ups), offered) << catalogue;
+        EXPECT_FALSE(engine.Ups->CandidatesOpen()) << catalogue;
+        engine.UninitializeLibrary();
+    }
+}
+
+TEST_F(SampleSearch, LookAlikeResultsSayWhatSetsThemApart) {
+    Start("826");
+    TSearchParameters& p = engine.SearchParameters;
+    const auto titles = [&] {
+        const std::vector<TUps>& found = Search();
+        const std::vector<TUps> shown(found.begin(),
+                                      found.begin() + std::min<std::ptrdiff_t>(3, std::ssize(found)));
+        return PreviewPanelTitles(
+            shown, TResultContext{*engine.Ups, engine.PriceList.get(), engine.Setup, p, engine.Languages});
+    };
+    // Two frames of one model, one with long-life drawers among its kits.
+    p.InputCfg.Value = 1;
+    p.OutputCfg.Value = 1;
+    p.PowerRequested = {40, 2, true};
+    p.RuntimeRequested.Value = 30;
+    std::vector<std::string> shown = titles();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "CORVANE 40 kVA (Standard batteries)");
+    EXPECT_EQ(shown[1], "CORVANE 40 kVA (Long-life batteries + Standard batteries)");
+    EXPECT_EQ(shown[2], "CORVANE HE 40 kVA"); // its own title: nothing to add
+
+    // Long-life forced: two ready-made units apart only in the kits they mix.
+    p.PowerRequested = {10, 2, true};
+    p.ForceLongLifeBatteries.Value = true;
+    shown = titles();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[0], shown[2]);
+    EXPECT_EQ(shown[1], "VELTRA 10 kVA");
 }
 
 TEST_F(SampleSearch, RuntimeModelAndFamilyFrames) {

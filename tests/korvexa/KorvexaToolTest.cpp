@@ -223,8 +223,8 @@ TEST(KorvexaTool, OptionsAndParametersFileMeetTheSameLimits) {
     const char* search = "search --input single --output single --power 10kVA --runtime 10 ";
     const Case cases[] = {
         {"--runtime 1:-30", nullptr, "Minutes: Please enter a value between 0 and 59."},
-        {"--runtime -1:90", nullptr, "Hours: Please enter a value between 0 and 19."},
-        {"--runtime 20:00", nullptr, "Hours: Please enter a value between 0 and 19."},
+        {"--runtime -1:90", nullptr, "Hours: Please enter a value between 0 and 20."},
+        {"--runtime 20:01", nullptr, "The runtime must be between 5 and 1200 minutes."},
         {"--runtime 1201", nullptr, "The runtime must be between 5 and 1200 minutes."},
         {"--margin 101", nullptr, "Free power margin: Please enter a value between 0 and 100."},
         {"--redundancy 10", nullptr, "Redundancy: Please enter a value between 1 and 9."},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -96,6 +97,14 @@ TEST(Folders, EndWithASeparatorAndFollowTheUsersDataFolder) {
     EXPECT_EQ(WithTrailingSeparator("/a/b"), "/a/b/");
     EXPECT_EQ(WithTrailingSeparator("/a/b/"), "/a/b/");
     EXPECT_EQ(WithTrailingSeparator(""), "");
+}
+
+TEST(Folders, FirstExistingFolderSkipsMissingOnesAndEndsAtHome) {
+    QTemporaryDir existing;
+    const std::string there = existing.path().toStdString();
+    EXPECT_EQ(FirstExistingFolder({"/nowhere/pictures/", there}), there + "/");
+    EXPECT_EQ(FirstExistingFolder({"", "/nowhere/", existing.filePath("file").toStdString()}), HomeFolder());
+    EXPECT_EQ(HomeFolder(), QDir::homePath().toStdString() + "/");
 }
 
 TEST(Folders, ModuleFolderOfAnAddressIsItsBinarysFolder) {

@@ -4,6 +4,7 @@
 #include "results/CabinetLayout.h"
 #include "NullProductData.h"
 #include "SampleEngine.h"
+#include "platform/Folders.h"
 #include "results/SaveFileDialog.h"
 #include "results/dlgZoom.h"
 #include "skin/KitFont.h"
@@ -415,7 +416,8 @@ void TCabinetLayoutTest::zoomSave() {
 
     QCOMPARE(chosen.Asked.size(), std::size_t{1});
     const TSaveFileRequest& request = chosen.Asked.front();
-    QCOMPARE(request.Folder, QStringLiteral("/nowhere/pictures/"));
+    // A remembered folder that is gone gives way to the documents folder (or home), not the program's.
+    QCOMPARE(request.Folder.toStdString(), FirstExistingFolder({DocumentsFolder()}));
     QCOMPARE(request.FileName, QStringLiteral("ol 1_3 _kva_.png"));
     QCOMPARE(request.Filters.size(), 2);
     QVERIFY(request.Filters[0].contains(QStringLiteral("*.png")));
@@ -428,8 +430,7 @@ void TCabinetLayoutTest::zoomSave() {
     QCOMPARE(QString::fromStdString(sample_->engine.Setup.LastPictureSavePath), folder.path() + "/");
     QCOMPARE(boxes.Shown.size(), std::size_t{1});
     QCOMPARE(boxes.Shown.front().first, TMessageBoxKind::mbInformation);
-    QCOMPARE(boxes.Shown.front().second,
-             QStringLiteral("The file \"%1\" has been saved.").arg(file.toUpper()));
+    QCOMPARE(boxes.Shown.front().second, QStringLiteral("The file \"%1\" has been saved.").arg(file));
     QCOMPARE(zoom.focusWidget(), Child<TCommandPanelEx>(&zoom, "pnlCommands")->ButtonCancel());
 }
 
@@ -450,8 +451,7 @@ void TCabinetLayoutTest::zoomSaveFailsOnAnUnwritableFolder() {
     QCOMPARE(sample_->engine.Setup.LastPictureSavePath, std::string("/before/"));
     QCOMPARE(boxes.Shown.size(), std::size_t{1});
     QCOMPARE(boxes.Shown.front().first, TMessageBoxKind::mbError);
-    QCOMPARE(boxes.Shown.front().second,
-             QStringLiteral("The file \"%1\" could not be saved.").arg(file.toUpper()));
+    QCOMPARE(boxes.Shown.front().second, QStringLiteral("The file \"%1\" could not be saved.").arg(file));
 }
 
 void TCabinetLayoutTest::zoomSaveCancelled() {

@@ -290,19 +290,28 @@ void TCustomizeTest::optionButtons() {
         std::function<void(TUps&)> prepare;
         bool enabled;
         const char* image;
+        const char* toolTipId; // why a button is disabled; nullptr: no tool tip
     };
     const std::vector<Case> cases = {
-        {0, "btnManagement", [](TUps& u) { u.Accessories.Management.clear(); }, false, "Img_No"},
+        {0, "btnManagement", [](TUps& u) { u.Accessories.Management.clear(); }, false, "Img_No", nullptr},
         {0, "btnHardware",
          [](TUps& u) {
              for (auto& a : u.Accessories.Hardware)
                  a.Quantity = 0;
          },
-         true, "Img_Add"},
-        {0, "btnServices", [](TUps& u) { u.Accessories.Services.front().Quantity = 1; }, true, "Img_Ok"},
-        {0, "btnChargers", [](TUps&) {}, true, "Img_Add"},
+         true, "Img_Add", nullptr},
+        {0, "btnServices", [](TUps& u) { u.Accessories.Services.front().Quantity = 1; }, true, "Img_Ok",
+         nullptr},
+        {0, "btnChargers", [](TUps&) {}, true, "Img_Add", nullptr},
         // Room for chargers, but the batteries take none: the only allowed count is zero.
-        {1, "btnChargers", [](TUps&) {}, false, "Img_No"},
+        {1, "btnChargers", [](TUps&) {}, false, "Img_No", "IDS_CHARGERS_04"},
+        // No place for a charger at all.
+        {0, "btnChargers",
+         [](TUps& u) {
+             u.InverterCabinet.ExtraCB_MaxNumber = 0;
+             u.BatteryCabinets.ExtraChargers.ID = -1;
+         },
+         false, "Img_No", "IDS_CHARGERS_03"},
     };
     for (const Case& c : cases) {
         TSampleEngine sample;
@@ -314,6 +323,10 @@ void TCustomizeTest::optionButtons() {
         QVERIFY2(button->isEnabled() == c.enabled, c.button);
         QCOMPARE(ImageName(button), QString::fromLatin1(c.image));
         QVERIFY(!button->icon().isNull());
+        const std::string toolTip = c.toolTipId ? sample.engine.Languages.GetTranslation(c.toolTipId) : "";
+        QVERIFY2(!c.toolTipId || !toolTip.empty(), c.toolTipId);
+        QVERIFY2(button->toolTip().toStdString() == toolTip,
+                 qPrintable(button->toolTip() + " / " + c.button));
         open->Form->close();
     }
 }
@@ -559,14 +572,19 @@ void TCustomizeTest::saveWritesTheChosenFiles() {
     file.Choice.FileName = folder.filePath(chosen);
     file.FilterIndex = filter;
     TRecordingBoxes boxes;
+    const std::string before = sample.engine.Setup.LastConfigSavePath;
     Child<QPushButton>(&form, "btnSave")->click();
 
-    // The dialog offers the model's name in the folder of the last save, with the four choices.
+    // The dialog offers the model's name in the folder of the last save, with the four choices; only a
+    // folder that took the files becomes the next one.
     QCOMPARE(file.Asked.size(), std::size_t{1});
     QCOMPARE(file.Asked[0].Filters.size(), 4);
     QCOMPARE(file.Asked[0].FileName, QString::fromStdString(form.TempUps().ModelName));
-    QCOMPARE(QDir(QString::fromStdString(sample.engine.Setup.LastConfigSavePath)),
-             QDir(QFileInfo(file.Choice.FileName).absolutePath()));
+    if (reported.isEmpty())
+        QCOMPARE(sample.engine.Setup.LastConfigSavePath, before);
+    else
+        QCOMPARE(QDir(QString::fromStdString(sample.engine.Setup.LastConfigSavePath)),
+                 QDir(QFileInfo(file.Choice.FileName).absolutePath()));
     for (const QString& name : written)
         QVERIFY2(QFileInfo(folder.filePath(name)).size() > 0, qPrintable(name));
     QCOMPARE(boxes.Shown.size(), std::size_t{1});

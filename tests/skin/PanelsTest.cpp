@@ -173,6 +173,26 @@ TEST_F(PanelsTest, EngineFormsAreEmbeddedInTheHostContainer) {
     EXPECT_EQ(centred->geometry(), QRect(200, 154, 200, 100));
     delete centred;
 
+    // A form whose controls need more room than its designed size gets that room rather than
+    // overlapping controls.
+    struct TCrowdedForm : QWidget {
+        TCrowdedForm() {
+            auto* layout = new QVBoxLayout(this);
+            for (int i = 0; i < 3; ++i) {
+                auto* line = new QWidget(this);
+                line->setMinimumSize(150, 60);
+                layout->addWidget(line);
+            }
+            resize(120, 100);
+        }
+    };
+    TCrowdedForm* crowded = nullptr;
+    CreateEngineForm(crowded, host, true, false);
+    EXPECT_GE(crowded->width(), crowded->minimumSizeHint().width());
+    EXPECT_GE(crowded->height(), crowded->minimumSizeHint().height());
+    EXPECT_GE(crowded->height(), 180);
+    delete crowded;
+
     TSizedForm* filling = nullptr;
     CreateEngineForm(filling, host, false, true, QSize(200, 100));
     EXPECT_FALSE(filling->isVisible());

@@ -223,6 +223,16 @@ void TVersionControlTest::downloadLists_data() {
                        "https://c.example/cat/840/Catalogue.Z", "https://c.example/pl/380.Z"}
         << QStringList{"/tmp/M/Data/Ups.Z", "/tmp/M/Data/Devices.kv4", "/tmp/M/Catalogues/840/Catalogue.Z",
                        "/tmp/M/Catalogues/380/380.Z"};
+    // Only "%s" takes the code: a percent escape of the address stays as the server wrote it.
+    QTest::newRow("percent escapes in a template")
+        << "4.1.1"
+        << "http://d.example/db/Ups.Z"
+        << "https://c.example/my%20files/%25s/%s/Cat%d%.Z"
+        << "840"
+        << QStringList{"http://d.example/db/Ups.Z", "http://d.example/dev/Devices.kv4",
+                       "https://c.example/my%20files/%25s/840/Cat%d%.Z", "https://c.example/pl/380.Z"}
+        << QStringList{"/tmp/M/Data/Ups.Z", "/tmp/M/Data/Devices.kv4", "/tmp/M/Catalogues/840/Cat%d%.Z",
+                       "/tmp/M/Catalogues/380/380.Z"};
     const QStringList none;
     QTest::newRow("name escaping upwards") << "4.1.1"
                                            << "http://d.example/db/.." << catalogues << "840" << none << none;

@@ -233,9 +233,10 @@ TEST_F(WizardBaseTest, RuntimeMustLieBetweenFiveMinutesAndTwentyHours) {
         int minutes;
         bool refused;
     };
-    const Case cases[] = {{0, 4, true}, {0, 5, false}, {19, 59, false}};
+    const Case cases[] = {{0, 4, true}, {0, 5, false}, {19, 59, false}, {20, 0, false}, {20, 1, true}};
     for (const Case& c : cases) {
         boxes.Boxes.clear();
+        const std::int32_t before = engine.SearchParameters.RuntimeRequested.Value;
         Open();
         ToSecondPage(true);
         Find<QSpinBox>("edtRuntimeHours")->setValue(c.hours);
@@ -246,14 +247,14 @@ TEST_F(WizardBaseTest, RuntimeMustLieBetweenFiveMinutesAndTwentyHours) {
             EXPECT_EQ(boxes.Boxes.back().Kind, TMessageBoxKind::mbError);
             EXPECT_EQ(QApplication::focusWidget(), Find<QSpinBox>("edtRuntimeMinutes"));
             EXPECT_EQ(wizard->TempSearchParameters.RuntimeRequested.Value, 0);
-            EXPECT_EQ(engine.SearchParameters.RuntimeRequested.Value, 5); // untouched until accepted
+            EXPECT_EQ(engine.SearchParameters.RuntimeRequested.Value, before); // untouched until accepted
         }
         delete wizard;
     }
-    // 20 hours cannot be typed: the hours edit stops at 19, so 20:01 never reaches the check.
+    // The hours edit reaches 20 so that 20:00 can be typed, and stops there.
     Open();
-    Find<QSpinBox>("edtRuntimeHours")->setValue(20);
-    EXPECT_EQ(Find<QSpinBox>("edtRuntimeHours")->value(), 19);
+    Find<QSpinBox>("edtRuntimeHours")->setValue(21);
+    EXPECT_EQ(Find<QSpinBox>("edtRuntimeHours")->value(), 20);
 }
 
 TEST_F(WizardBaseTest, FinishSearchesAndClosesWithTheResults) {
@@ -269,6 +270,46 @@ TEST_F(WizardBaseTest, FinishSearchesAndClosesWithTheResults) {
     EXPECT_FALSE(engine.Results->empty());
     EXPECT_EQ(engine.SearchParameters.PowerRequested.Value, 1.0f);
     EXPECT_EQ(engine.SearchParameters.PowerRequested.Units, 2);
+}
+
+TEST_F(WizardBaseTest, NorthAmericanVoltageIsOfferedWhereTheCatalogueHasIt) {
+    // A catalogue without such cabinets: the choice stays off, and a value left over comes back.
+    Start("380");
+    engine.SearchParameters.NominalVoltage.Value = 2;
+    Open();
+    EXPECT_FALSE(Find<QRadioButton>("opt_VoltageUsa")->isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>("opt_VoltageInternational")->isChecked());
+    delete wizard;
+    engine.UninitializeLibrary();
+
+    Start("840");
+    Open();
+    auto* usa = Find<QRadioButton>("opt_VoltageUsa");
+    ASSERT_TRUE(usa->isEnabled());
+    Click("optInSinglePhase");
+    Click("optOutSinglePhase");
+    usa->click();
+    auto* ul = Find<QCheckBox>("chkCertificate_UL");
+    ASSERT_TRUE(ul->isVisible());
+    ul->click();
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), 1);
+    Click("opt_VA");
+    Find<QSpinBox>("edtPowerValue")->setValue(1500);
+    Find<QSpinBox>("edtRuntimeHours")->setValue(0);
+    Find<QSpinBox>("edtRuntimeMinutes")->setValue(10);
+    Next();
+    Idle();
+    ASSERT_EQ(closedWith, TFrmWizardBase::kExitFinished)
+        << (boxes.Boxes.empty() ? "" : boxes.Boxes.back().Text);
+    EXPECT_EQ(engine.SearchParameters.NominalVoltage.Value, 2);
+    EXPECT_TRUE(engine.SearchParameters.UL_Certificate.Value);
+    ASSERT_FALSE(engine.Results->empty());
+    // The cheapest offer is a 3 kVA unit, not the 6 kVA international one.
+    const TInverterCabinet& cabinet = engine.Results->front().InverterCabinet;
+    EXPECT_LE(cabinet.PowerModules.NominalPower_VA *
+                  static_cast<float>(cabinet.PM_Installed * cabinet.Quantity),
+              3000.0f);
 }
 
 TEST_F(WizardBaseTest, WithoutCustomBatteriesTheStandardBatteriesAreAlwaysUsed) {

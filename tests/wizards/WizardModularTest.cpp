@@ -3,6 +3,7 @@
 
 #include "WizardFixture.h"
 #include "base/BuildConstants.h"
+#include "base/Format.h"
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
 #include "core/ModularRules.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,6 +102,11 @@ protected:
     void Next() { Click("ButtonNext"); }
     void Back() { Click("ButtonBack"); }
     std::string LastBox() const { return boxes.Boxes.empty() ? "" : boxes.Boxes.back().Text; }
+    // The warning that names the panel whose choice is missing.
+    std::string MissingChoice(const char* panelTitleId) const {
+        return FormatText(engine.Languages.GetTranslation("IDS_MESSAGES_15"),
+                          {engine.Languages.GetTranslation(panelTitleId)}, engine.Setup.FormatSettings);
+    }
 
     // Corvane with the given phases, up to the expandability page.
     void ToFrames(const char* input, const char* output) {
@@ -129,7 +136,7 @@ TEST_F(WizardModularTest, NoFamilyIsRefusedAndCancelCloses) {
     Next();
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, TMessageBoxKind::mbWarning);
-    EXPECT_EQ(boxes.Boxes[0].Text, "ToDo: scegli una famiglia UPS");
+    EXPECT_EQ(boxes.Boxes[0].Text, MissingChoice("IDS_WIZ_MODULAR_02"));
     EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgFamily);
 
     // A family but no phases: the missing panel is named.
@@ -156,7 +163,7 @@ TEST_F(WizardModularTest, PhasesChooseTheFramesAndTheRedundancyPage) {
     const std::size_t before = boxes.Boxes.size();
     Next();
     ASSERT_EQ(boxes.Boxes.size(), before + 1);
-    EXPECT_EQ(LastBox(), "ToDo: scegli la max espandibilità UPS");
+    EXPECT_EQ(LastBox(), MissingChoice("IDS_WIZ_MODULAR_03"));
     EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgPower);
 
     Find<QComboBox>("cmbExpandibility")->setCurrentIndex(1);
@@ -197,14 +204,22 @@ TEST_F(WizardModularTest, FinishSearchesTheChosenFrameOnly) {
     ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgBackupTime);
     Click("opt_KVA");
     Find<QSpinBox>("spnPower")->setValue(20);
+    // The load reads "At a load of 70 %".
+    EXPECT_EQ(Find<QLabel>("lblRuntimePercent")->text(), QStringLiteral("%"));
 
-    // A runtime below five minutes is refused first.
+    // A runtime outside 5 minutes to 20 hours is refused first; the hours edit reaches 20.
+    Find<QSpinBox>("spnHours")->setValue(21);
+    EXPECT_EQ(Find<QSpinBox>("spnHours")->value(), 20);
+    for (const auto& [hours, minutes] : {std::pair{0, 4}, std::pair{20, 1}}) {
+        boxes.Boxes.clear();
+        Find<QSpinBox>("spnHours")->setValue(hours);
+        Find<QSpinBox>("spnMinutes")->setValue(minutes);
+        Next();
+        ASSERT_FALSE(boxes.Boxes.empty()) << hours << ":" << minutes;
+        EXPECT_EQ(boxes.Boxes.back().Kind, TMessageBoxKind::mbError);
+        EXPECT_EQ(closedWith, -100);
+    }
     Find<QSpinBox>("spnHours")->setValue(0);
-    Find<QSpinBox>("spnMinutes")->setValue(4);
-    Next();
-    ASSERT_FALSE(boxes.Boxes.empty());
-    EXPECT_EQ(boxes.Boxes.back().Kind, TMessageBoxKind::mbError);
-    EXPECT_EQ(closedWith, -100);
 
     Find<QSpinBox>("spnMinutes")->setValue(10);
     Next();

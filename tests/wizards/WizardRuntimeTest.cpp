@@ -253,7 +253,10 @@ TEST_F(WizardRuntimeTest, PercentAndKiloUnitsAreHeldAgainstTheModel) {
 TEST_F(WizardRuntimeTest, RuntimeOutsideItsRangeIsRefused) {
     Open();
     Choose("Veltra", 0);
-    for (const auto& [hours, minutes] : {std::pair{0, 4}, std::pair{0, 0}}) {
+    // 20 h is the edit's top, so 20:00 can be typed; a minute more is beyond the range.
+    Find<QSpinBox>("spnHours")->setValue(21);
+    EXPECT_EQ(Find<QSpinBox>("spnHours")->value(), 20);
+    for (const auto& [hours, minutes] : {std::pair{0, 4}, std::pair{0, 0}, std::pair{20, 1}}) {
         Find<QSpinBox>("spnHours")->setValue(hours);
         Find<QSpinBox>("spnMinutes")->setValue(minutes);
         boxes.Boxes.clear();
