@@ -68,13 +68,13 @@ TLook LookOf(const TUps& shown, const TResultContext& context) {
 
 } // namespace
 
-std::vector<std::string> PreviewPanelTitles(const std::vector<TUps>& shown, const TResultContext& context) {
+std::vector<TPanelTitle> PreviewPanelTitles(const std::vector<TUps>& shown, const TResultContext& context) {
     std::vector<TLook> looks;
     looks.reserve(shown.size());
     for (const TUps& ups : shown) {
         looks.push_back(LookOf(ups, context));
     }
-    std::vector<std::string> titles;
+    std::vector<TPanelTitle> titles;
     for (const TLook& look : looks) {
         std::array<bool, nNoteCount> differs{};
         for (const TLook& other : looks) {
@@ -91,7 +91,7 @@ std::vector<std::string> PreviewPanelTitles(const std::vector<TUps>& shown, cons
                 what += (what.empty() ? "" : ", ") + look.Notes[n];
             }
         }
-        titles.push_back(what.empty() ? look.Name : look.Name + " (" + what + ")");
+        titles.push_back({look.Name, what});
     }
     return titles;
 }

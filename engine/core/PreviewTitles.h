@@ -10,9 +10,14 @@
 
 namespace kvx {
 
-// One title per configuration of `shown`: its model name, followed where another shown configuration
-// has the same name by what differs between them, in brackets: its batteries (long-life or standard),
-// its battery cabinets, its structure.
-std::vector<std::string> PreviewPanelTitles(const std::vector<TUps>& shown, const TResultContext& context);
+struct TPanelTitle {
+    std::string Name;        // the model name
+    std::string Distinction; // what differs from a shown configuration of the same name; empty if none
+};
+
+// One title per configuration of `shown`. Where another shown configuration has the same name, the
+// distinction names what differs between them, in this order: the batteries (long-life or standard),
+// the battery cabinets, the structure; items are joined with ", ".
+std::vector<TPanelTitle> PreviewPanelTitles(const std::vector<TUps>& shown, const TResultContext& context);
 
 } // namespace kvx

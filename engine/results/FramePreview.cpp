@@ -33,6 +33,8 @@ namespace {
 constexpr int kLineStep = 18;
 constexpr int kLabelHeight = 16;
 constexpr int kBoxMargin = 10;
+// Two lines of the panel font below the picture.
+constexpr int kDistinctionHeight = 32;
 
 QString Tr(const TEngineContext& context, const char* id) {
     return QString::fromStdString(context.Languages.GetTranslation(id));
@@ -115,6 +117,15 @@ TFrmPreview::TFrmPreview(TEngineContext& context, QWidget* parent) : QFrame(pare
     imgThumbnail_->setStyleSheet(QStringLiteral("background: white;"));
     imgThumbnail_->setCursor(Qt::PointingHandCursor);
     imgThumbnail_->installEventFilter(this);
+    // Shown only where another panel carries the same model name.
+    lblDistinction_ = new QLabel(pnlThumbnail);
+    lblDistinction_->setObjectName(QStringLiteral("lblDistinction"));
+    lblDistinction_->setGeometry(8, 155 - kDistinctionHeight, 270, kDistinctionHeight - 2);
+    lblDistinction_->setAlignment(Qt::AlignCenter);
+    lblDistinction_->setWordWrap(true);
+    lblDistinction_->setFont(PanelFont(true));
+    lblDistinction_->setStyleSheet(QStringLiteral("background: white; border: none;"));
+    lblDistinction_->hide();
 
     auto* sPanel1 = new QFrame(pnlFrame_);
     sPanel1->setObjectName(QStringLiteral("sPanel1"));
@@ -226,10 +237,19 @@ void TFrmPreview::Fill() {
     const std::vector<TUps> shown(
         context_.Results.begin(),
         context_.Results.begin() + std::min<std::ptrdiff_t>(kMaxPreviewPanels, std::ssize(context_.Results)));
-    const std::vector<std::string> titles = PreviewPanelTitles(shown, result);
-    pnlFrame_->SetTitle(QString::fromStdString(static_cast<std::size_t>(upsIndex_) < titles.size()
-                                                   ? titles[static_cast<std::size_t>(upsIndex_)]
-                                                   : ups->ModelName));
+    const std::vector<TPanelTitle> titles = PreviewPanelTitles(shown, result);
+    const TPanelTitle title = static_cast<std::size_t>(upsIndex_) < titles.size()
+                                  ? titles[static_cast<std::size_t>(upsIndex_)]
+                                  : TPanelTitle{ups->ModelName, {}};
+    pnlFrame_->SetTitle(QString::fromStdString(title.Name));
+    const QString distinction = QString::fromStdString(title.Distinction);
+    lblDistinction_->setText(distinction);
+    lblDistinction_->setVisible(!distinction.isEmpty());
+    pnlFrame_->Header()->setToolTip(distinction.isEmpty() ? QString::fromStdString(title.Name)
+                                                          : QString::fromStdString(title.Name) +
+                                                                QStringLiteral(" — ") + distinction);
+    // The picture gives room to the distinction below it.
+    imgThumbnail_->setGeometry(5, 5, 276, distinction.isEmpty() ? 150 : 150 - kDistinctionHeight);
     picture_ = CabinetPicture(context_.Data, context_.SearchParameters, kInverterCabinetsTable,
                               ups->InverterCabinet.ID);
     ShowPicture();
@@ -317,6 +337,7 @@ void TFrmPreview::ChangeRuntime(bool lowering) {
         ShowError(this, context_.Languages, {"IDS_MESSAGES_11", true, {}});
         return;
     }
+    emit configurationChanged(upsIndex_);
     btnReset_->setEnabled(lowering);
 }
 

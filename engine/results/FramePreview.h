@@ -25,6 +25,8 @@ public:
 
     // Binds the panel to the results-list entry at `upsIndex` and fills it.
     void Activate(int upsIndex);
+    // Shows the configuration again, as it now is.
+    void Refresh() { Fill(); }
     // The shown configuration, an entry of the results list; nullptr before Activate.
     TUps* UpsPreview() const;
     int UpsIndex() const { return upsIndex_; }
@@ -36,6 +38,9 @@ public:
 signals:
     // The user chose this panel's configuration (its button or its picture).
     void selected(int upsIndex);
+    // This panel's configuration changed (its runtime lowered or reset); the others may need to say
+    // again what sets them apart from it.
+    void configurationChanged(int upsIndex);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +61,7 @@ private:
 
     TSectionPanelEx* pnlFrame_;
     QLabel* imgThumbnail_;
+    QLabel* lblDistinction_;
     QLabel* lblTxtTechnology_;
     QLabel* lblTxtStructure_;
     QLabel* lblTxtNominalPower_;

@@ -50,6 +50,12 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
         panel->move(PreviewPanelLeft(i, gap, TFrmPreview::kWidth), kPanelTop);
         panels_[static_cast<std::size_t>(i)] = panel;
         connect(panel, &TFrmPreview::selected, this, &TFrmPreviewResults::SelectConfiguration);
+        connect(panel, &TFrmPreview::configurationChanged, this, [this](int changed) {
+            for (TFrmPreview* other : panels_) {
+                if (other && other->UpsIndex() >= 0 && other->UpsIndex() != changed && !other->isHidden())
+                    other->Refresh();
+            }
+        });
         if (i < count)
             panel->Activate(i);
         else

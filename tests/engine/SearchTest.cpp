@@ -244,19 +244,23 @@ TEST_F(SampleSearch, LookAlikeResultsSayWhatSetsThemApart) {
     p.OutputCfg.Value = 1;
     p.PowerRequested = {40, 2, true};
     p.RuntimeRequested.Value = 30;
-    std::vector<std::string> shown = titles();
+    std::vector<TPanelTitle> shown = titles();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0], "CORVANE 40 kVA (Standard batteries)");
-    EXPECT_EQ(shown[1], "CORVANE 40 kVA (Long-life batteries + Standard batteries)");
-    EXPECT_EQ(shown[2], "CORVANE HE 40 kVA"); // its own title: nothing to add
+    EXPECT_EQ(shown[0].Name, "CORVANE 40 kVA");
+    EXPECT_EQ(shown[0].Distinction, "Standard batteries");
+    EXPECT_EQ(shown[1].Name, "CORVANE 40 kVA");
+    EXPECT_EQ(shown[1].Distinction, "Long-life batteries + Standard batteries");
+    EXPECT_EQ(shown[2].Name, "CORVANE HE 40 kVA");
+    EXPECT_EQ(shown[2].Distinction, ""); // its own name: nothing to add
 
     // Long-life forced: two ready-made units apart only in the kits they mix.
     p.PowerRequested = {10, 2, true};
     p.ForceLongLifeBatteries.Value = true;
     shown = titles();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_NE(shown[0], shown[2]);
-    EXPECT_EQ(shown[1], "VELTRA 10 kVA");
+    EXPECT_EQ(shown[0].Name, shown[2].Name);
+    EXPECT_NE(shown[0].Distinction, shown[2].Distinction);
+    EXPECT_EQ(shown[1].Distinction, "");
 }
 
 TEST_F(SampleSearch, RuntimeModelAndFamilyFrames) {

@@ -67,6 +67,7 @@ private slots:
     void panelsSpreadEvenly_data();
     void panelsSpreadEvenly();
     void lowerToMinimumAndReset();
+    void lookAlikesSayWhatSetsThemApart();
     void extraChargersAskBeforeLowering_data();
     void extraChargersAskBeforeLowering();
     void hiddenPricesHideBothPriceLines_data();
@@ -107,6 +108,26 @@ void TPreviewTest::panelsSpreadEvenly() {
                      (*sample.engine.Results)[i].ModelName);
         }
     }
+}
+
+void TPreviewTest::lookAlikesSayWhatSetsThemApart() {
+    // 40 kVA for 30 minutes: two frames of one model, the second with long-life drawers too.
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(40, 30));
+    TFrmPreviewResults preview(*sample.context);
+    QStringList names, distinctions;
+    for (int i = 0; i < 3; ++i) {
+        TFrmPreview* panel = preview.Panel(i);
+        names << Child<QLabel>(panel, "Header")->text();
+        auto* distinction = Child<QLabel>(panel, "lblDistinction");
+        distinctions << (distinction->isVisibleTo(panel) ? distinction->text() : QString());
+    }
+    QCOMPARE(names[0], names[1]);
+    QVERIFY(names[2] != names[0]);
+    QCOMPARE(distinctions,
+             (QStringList{"Standard batteries", "Long-life batteries + Standard batteries", ""}));
+    QVERIFY(Child<QLabel>(preview.Panel(1), "Header")->toolTip().contains(distinctions[1]));
 }
 
 void TPreviewTest::lowerToMinimumAndReset() {
