@@ -11,13 +11,17 @@
 #include "results/dlgAllResults.h"
 #include "results/dlgCustomizeResult.h"
 #include "results/dlgPreviewResults.h"
+#include "skin/EngineForm.h"
 #include "skin/FrameBar.h"
 #include "wizards/MessageBoxes.h"
+#include "wizards/dlgWizardBase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <filesystem>
@@ -77,6 +81,7 @@ private slots:
     void flowAroundCustomisation();
     void flowOfTheAdvancedAndRuntimeSelectors();
     void flowDeletesOpenDialogs();
+    void failedSearchKeepsTheResults();
 };
 
 void TPreviewTest::panelsSpreadEvenly_data() {
@@ -404,6 +409,79 @@ void TPreviewTest::flowDeletesOpenDialogs() {
     // Neither the open preview nor the wizard waiting for its deferred deletion is left.
     QVERIFY(open.isNull());
     QVERIFY(closing.isNull());
+}
+
+// The path through the real base wizard: a change of parameters whose search finds nothing, then
+// Cancel, comes back to the results as they were, customisations included.
+void TPreviewTest::failedSearchKeepsTheResults() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    TRecordingBoxes boxes;
+    sample.engine.Setup.ConfigurationType = ctBase;
+    sample.engine.Setup.NewConfiguration = true;
+    sample.engine.Setup.ShowWizard = true;
+    InitSearchParameters(sample.engine.SearchParameters, *sample.engine.Ups);
+    TResultsFlow flow(*sample.context, [](TEngineContext& c, TResultsFlow::TWizardStep) -> QWidget* {
+        TFrmWizardBase* wizard = nullptr;
+        return CreateEngineForm(wizard, c.Host, true, false, c, nullptr);
+    });
+    const auto wizard = [&flow] {
+        return qobject_cast<TFrmWizardBase*>(flow.CurrentDialog());
+    };
+    const auto preview = [&flow] {
+        return qobject_cast<TFrmPreviewResults*>(flow.CurrentDialog());
+    };
+    const auto click = [&flow](const char* name) {
+        Child<QAbstractButton>(flow.CurrentDialog(), name)->click();
+    };
+    const auto runtime = [&flow](int hours, int minutes) {
+        Child<QSpinBox>(flow.CurrentDialog(), "edtRuntimeHours")->setValue(hours);
+        Child<QSpinBox>(flow.CurrentDialog(), "edtRuntimeMinutes")->setValue(minutes);
+    };
+    sample.window.show();
+    QVERIFY(flow.Start());
+    QVERIFY(wizard());
+    QApplication::processEvents();
+    click("optInSinglePhase");
+    click("optOutSinglePhase");
+    click("ButtonNext");
+    QCOMPARE(wizard()->CurrentPage(), 1);
+    Child<QSpinBox>(wizard(), "edtPowerValue")->setValue(10);
+    click("opt_kVA");
+    runtime(0, 20);
+    click("ButtonNext");
+    QVERIFY(preview());
+
+    // Customised: the second configuration one kit lower, the first with an accessory.
+    std::vector<TUps>& results = *sample.engine.Results;
+    QCOMPARE(results.size(), std::size_t{3});
+    QTest::mouseClick(Child<QPushButton>(preview()->Panel(1), "btnRuntimeLower"), Qt::LeftButton);
+    QVERIFY(results[1].RuntimeData.CustomRequested < 20);
+    QVERIFY(!results[0].Accessories.Hardware.empty());
+    results[0].Accessories.Hardware[0].Quantity = 1;
+    const std::vector<TUps> before = results;
+    const TSearchParameters searched = sample.engine.SearchParameters;
+
+    click("btnChangeParams");
+    QVERIFY(wizard());
+    QApplication::processEvents();
+    QCOMPARE(wizard()->CurrentPage(), 1);
+    runtime(19, 59);
+    boxes.Shown.clear();
+    click("ButtonNext");
+    QCOMPARE(boxes.Shown.size(), std::size_t{1});
+    QCOMPARE(boxes.Shown[0].second.toStdString(), sample.engine.Languages.GetTranslation("IDS_MESSAGES_03"));
+    QVERIFY(wizard());
+    QVERIFY(results == before);
+    QVERIFY(sample.engine.SearchParameters == searched);
+
+    click("ButtonCancel");
+    QVERIFY(preview());
+    QVERIFY(results == before);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(preview()->Panel(i)->isVisibleTo(preview()));
+    QVERIFY(!Child<QPushButton>(preview()->Panel(0), "btnReset")->isEnabled());
+    QVERIFY(Child<QPushButton>(preview()->Panel(1), "btnReset")->isEnabled());
 }
 
 QTEST_MAIN(TPreviewTest)
