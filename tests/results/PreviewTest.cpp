@@ -2,8 +2,10 @@
 
 #include "SampleEngine.h"
 #include "base/BuildConstants.h"
+#include "core/Batteries.h"
 #include "core/CandidateSearch.h"
 #include "core/PreviewRules.h"
+#include "core/TechnicalData.h"
 #include "interface/Engine.h"
 #include "interface/Selectors.h"
 #include "results/FramePreview.h"
@@ -24,8 +26,10 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +75,8 @@ private slots:
     void panelsSpreadEvenly_data();
     void panelsSpreadEvenly();
     void lowerToMinimumAndReset();
+    void oneKitLessIsWhatASearchOffers_data();
+    void oneKitLessIsWhatASearchOffers();
     void extraChargersAskBeforeLowering_data();
     void extraChargersAskBeforeLowering();
     void hiddenPricesHideBothPriceLines_data();
@@ -146,6 +152,73 @@ void TPreviewTest::lowerToMinimumAndReset() {
     QVERIFY(lower->isEnabled());
     QCOMPARE(runtime->text(), requested);
     QCOMPARE((*sample.engine.Results)[0].RuntimeData.CustomRequested, 30);
+}
+
+void TPreviewTest::oneKitLessIsWhatASearchOffers_data() {
+    QTest::addColumn<int>("phases");
+    QTest::addColumn<float>("va");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("lower");
+    // A conventional cabinet of 2 to 4 kits holding 3, and 1 kit inside: 3 kits last 3 h.
+    QTest::newRow("900 VA for 4 h") << 1 << 900.0f << 240 << QStringLiteral("3 h");
+    // The only battery cabinet, holding 2 kits with a minimum of 1.
+    QTest::newRow("40 kVA three-phase for 3 h") << 2 << 40000.0f << 180 << QStringLiteral("1 h 21 min");
+}
+
+// The lower line's runtime and price, and what Reduce makes of the configuration, are those of the same
+// UPS found by a search for that runtime.
+void TPreviewTest::oneKitLessIsWhatASearchOffers() {
+    QFETCH(int, phases);
+    QFETCH(float, va);
+    QFETCH(int, minutes);
+    QFETCH(QString, lower);
+    // Debug mode keeps every configuration a search finds, not only the three best.
+    TSampleEngine sample(true);
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(va, minutes, 1, phases));
+    std::vector<TUps>& results = *sample.engine.Results;
+    QCOMPARE(results[0].BatteryCabinets.Structure, 2);
+    const std::optional<TKitsLeft> left = KitsWithOneKitLess(results[0]);
+    QVERIFY(left);
+
+    QString lowerPrice;
+    std::int32_t announced = 0;
+    {
+        TFrmPreviewResults preview(*sample.context);
+        TFrmPreview* panel = preview.Panel(0);
+        announced = results[0].RuntimeData.WithoutOneKB;
+        QCOMPARE(Child<QLabel>(panel, "lblRuntimeLower")->text(), lower + QLatin1Char(' '));
+        lowerPrice = Child<QLabel>(panel, "lblPriceRuntimeLower")->text();
+        QTest::mouseClick(Child<QPushButton>(panel, "btnRuntimeLower"), Qt::LeftButton);
+        QCOMPARE(Child<QLabel>(panel, "lblPrice")->text(), lowerPrice);
+    }
+    const TUps reduced = results[0];
+    QCOMPARE(reduced.RuntimeData.WithNeededKB, announced);
+    QCOMPARE(reduced.InverterCabinet.BatteryKits.Quantity, static_cast<std::int32_t>(left->Inside));
+    QCOMPARE(reduced.BatteryCabinets.BatteryKits.Quantity, static_cast<std::int32_t>(left->Outside));
+
+    QVERIFY(sample.Search(va, announced, 1, phases));
+    // The same cabinets, modules, kit models and battery-cabinet option.
+    const auto same = std::find_if(results.begin(), results.end(), [&reduced](const TUps& ups) {
+        const TInverterCabinet& a = ups.InverterCabinet;
+        const TInverterCabinet& b = reduced.InverterCabinet;
+        return a.ID == b.ID && a.Quantity == b.Quantity && a.PM_Installed == b.PM_Installed &&
+               a.BatteryKits.ID == b.BatteryKits.ID &&
+               ups.BatteryCabinets.BatteryKits.ID == reduced.BatteryCabinets.BatteryKits.ID &&
+               ups.BatteryCabinets.IdList == reduced.BatteryCabinets.IdList;
+    });
+    QVERIFY(same != results.end());
+    QCOMPARE(same->InverterCabinet.BatteryKits.Quantity, reduced.InverterCabinet.BatteryKits.Quantity);
+    QCOMPARE(same->BatteryCabinets.BatteryKits.Quantity, reduced.BatteryCabinets.BatteryKits.Quantity);
+    QCOMPARE(same->BatteryCabinets.TotalQuantity, reduced.BatteryCabinets.TotalQuantity);
+    QCOMPARE(same->RefPrice, reduced.RefPrice);
+    const TResultContext context{sample.context->Data, sample.context->Prices, sample.engine.Setup,
+                                 sample.engine.SearchParameters, sample.engine.Languages};
+    TUps found = *same;
+    TDataForPreview data;
+    BuildPreviewData(found, data, context);
+    QCOMPARE(QString::fromStdString(FormatMoney(sample.engine.Setup, data.cPrice)) + QLatin1Char(' '),
+             lowerPrice);
 }
 
 void TPreviewTest::extraChargersAskBeforeLowering_data() {
