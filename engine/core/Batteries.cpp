@@ -557,6 +557,34 @@ void MixedKitsRuntime(const TUps& ups, std::int32_t outsideKits, std::int32_t re
     RuntimeFromTable(requested, kit, clamp, maxManaged, runtime, truncate, kits, batteryPower);
 }
 
+std::optional<TKitsLeft> KitsWithOneKitLess(const TUps& ups) {
+    const TBatteryKit& inside = ups.InverterCabinet.BatteryKits;
+    const TBatteryCabinets& cabinets = ups.BatteryCabinets;
+    const TBatteryKit& outside = cabinets.BatteryKits;
+    TKitsLeft left;
+    left.Inside = IsValidId(inside.ID) ? std::max(inside.Quantity, 0) : 0;
+    left.Outside = IsValidId(outside.ID) ? std::max(outside.Quantity, 0) : 0;
+    if (left.Outside > 0) {
+        // The last cabinet holds what the cabinets before it leave over. Below its minimum a cabinet is not
+        // sold, so it then goes with its kits (at least one: a last cabinet the others leave empty).
+        const TBatteryCabinetParent* last = LastModelWithQuantity(cabinets.Parents);
+        std::int64_t inLast = left.Outside;
+        std::int64_t minimum = 0;
+        if (last != nullptr) {
+            inLast = std::clamp<std::int64_t>(left.Outside - KitsBeforeLastCabinet(cabinets.Parents, last), 0,
+                                              last->KB_MaxNumber);
+            minimum = last->KB_MinNumber;
+        }
+        left.Outside -= inLast - 1 >= minimum ? 1 : std::max<std::int64_t>(inLast, 1);
+    } else if (left.Inside > 0) {
+        --left.Inside;
+    }
+    if (left.Inside + left.Outside <= 0) {
+        return std::nullopt;
+    }
+    return left;
+}
+
 void RuntimeWithoutOneKit(TUps& ups, std::int32_t requested, float batteryPower) {
     TRuntimeData& figures = ups.RuntimeData;
     std::int32_t& result = figures.WithoutOneKB;
@@ -564,56 +592,34 @@ void RuntimeWithoutOneKit(TUps& ups, std::int32_t requested, float batteryPower)
     if (figures.IsMinimumKB) {
         return;
     }
+    const std::optional<TKitsLeft> left = KitsWithOneKitLess(ups);
+    if (!left) {
+        return;
+    }
     const TBatteryKit& inside = ups.InverterCabinet.BatteryKits;
-    const TBatteryCabinets& cabinets = ups.BatteryCabinets;
-    const TBatteryKit& outside = cabinets.BatteryKits;
-    const bool modular = cabinets.Structure == 1;
-    // A conventional cabinet is taken away with all its kits: the last one holds what the cabinets before
-    // it leave (its capacity when full, fewer when it only got what the runtime needed). The inside kits
-    // then carry the load alone when it was the only cabinet.
-    const TBatteryCabinetParent* last = LastModelWithQuantity(cabinets.Parents);
-    const std::int64_t inLastCabinet =
-        last == nullptr
-            ? 0
-            : std::clamp<std::int64_t>(outside.Quantity - KitsBeforeLastCabinet(cabinets.Parents, last), 0,
-                                       last->KB_MaxNumber);
-    const std::int64_t lessOne = modular ? 1 : inLastCabinet;
+    const TBatteryKit& outside = ups.BatteryCabinets.BatteryKits;
     std::int32_t unusedMax = 0;
     const auto fromTable = [&](const TBatteryKitDatabase& kit, std::int64_t kits) {
         RuntimeFromTable(requested, kit, false, unusedMax, result, true, static_cast<float>(kits),
                          batteryPower);
     };
-
-    if (inside.ID == outside.ID) {
-        const std::int64_t total = static_cast<std::int64_t>(inside.Quantity) + outside.Quantity;
-        if (total < 2) {
-            return;
-        }
-        if (outside.Quantity > 0) {
-            fromTable(outside.Database, total - lessOne);
-            return;
-        }
-    } else if (!IsValidId(inside.ID)) {
-        if (!modular && cabinets.TotalQuantity < 2) {
-            return;
-        }
-        fromTable(outside.Database, outside.Quantity - lessOne);
-        return;
-    } else if (IsValidId(outside.ID) && inside.Quantity > 0) {
-        if (!modular && cabinets.TotalQuantity < 2) {
-            fromTable(inside.Database, inside.Quantity);
-        } else {
-            MixedKitsRuntime(ups, ToInteger(outside.Quantity - lessOne), requested, unusedMax, result, true,
-                             false, batteryPower);
-        }
-        // Two kinds of kit may still reach the request without one of them; the next shorter runtime
-        // must then lie below it.
-        if (IsValidId(result) && result >= requested) {
-            result = requested - 1;
-        }
-        return;
+    if (left->Outside == 0) {
+        fromTable(inside.Database, left->Inside);
+    } else if (left->Inside == 0) {
+        fromTable(outside.Database, left->Outside);
+    } else if (inside.ID == outside.ID) {
+        fromTable(outside.Database, left->Inside + left->Outside);
+    } else {
+        MixedKitsRuntime(ups, ToInteger(left->Outside), requested, unusedMax, result, true, false,
+                         batteryPower);
     }
-    fromTable(inside.Database, static_cast<std::int64_t>(inside.Quantity) - 1);
+    // Two kinds of kit may still reach the request without one of them; the next shorter runtime must
+    // then lie below it.
+    const bool twoKinds = inside.ID != outside.ID && IsValidId(inside.ID) && inside.Quantity > 0 &&
+                          IsValidId(outside.ID) && outside.Quantity > 0;
+    if (twoKinds && IsValidId(result) && result >= requested) {
+        result = requested - 1;
+    }
 }
 
 std::int32_t RechargeTime(const TUps& ups, float extraCurrent) {

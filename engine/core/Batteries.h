@@ -16,6 +16,7 @@
 #include "base/FormatSettings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kvx {
@@ -83,8 +84,19 @@ void MixedKitsRuntime(const TUps& ups, std::int32_t outsideKits, std::int32_t re
                       std::int32_t& maxManaged, std::int32_t& runtime, bool truncate, bool clamp,
                       float batteryPower);
 
-// RuntimeData.WithoutOneKB: the runtime with one kit (modular cabinets) or one cabinet's kits
-// (conventional) less, truncated and never clamped; -1 when the kit count is a minimum or nothing can go.
+// The kits a configuration keeps when it has one kit less.
+struct TKitsLeft {
+    std::int64_t Inside = 0;
+    std::int64_t Outside = 0;
+};
+
+// One kit goes from the last battery cabinet while that cabinet keeps at least its minimum of kits; a
+// cabinet that would fall below its minimum goes with all its kits. Without battery-cabinet kits an inside
+// kit goes. std::nullopt when no kit would be left.
+std::optional<TKitsLeft> KitsWithOneKitLess(const TUps& ups);
+
+// RuntimeData.WithoutOneKB: the runtime of the kits KitsWithOneKitLess leaves, truncated and never
+// clamped; -1 when the kit count is a minimum or no kit would be left.
 void RuntimeWithoutOneKit(TUps& ups, std::int32_t requested, float batteryPower);
 
 // Minutes to recharge every kit with the modules' chargers plus `extraCurrent` A, with a tenth added.

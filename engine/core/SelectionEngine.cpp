@@ -22,13 +22,29 @@ TSelectionEngine::TSelectionEngine(IProductData& data, TSearchParameters& parame
       candidates_(candidates), results_(results) {}
 
 bool TSelectionEngine::SearchConfigurations() {
+    return SearchCurrentParameters({});
+}
+
+bool TSelectionEngine::SearchConfigurations(const TSearchParameters& request,
+                                            const TResultsNarrowing& narrowing) {
+    TSearchParameters previous = parameters_;
+    CopySearchParameters(request, parameters_);
+    if (SearchCurrentParameters(narrowing)) {
+        return true;
+    }
+    // The results kept are those of the previous parameters; their figures are computed from them.
+    parameters_ = std::move(previous);
+    return false;
+}
+
+bool TSelectionEngine::SearchCurrentParameters(const TResultsNarrowing& narrowing) {
     const std::int32_t rows =
         data_.ExecuteQueryToCandidates(SearchConfigurationsQuery(parameters_, data_), false);
     if (rows <= 0) {
         data_.CloseCandidatesTable();
         return false;
     }
-    return EvaluateCandidates(rows, -1) > 0;
+    return EvaluateCandidates(rows, -1, narrowing) > 0;
 }
 
 bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t modules,
@@ -36,12 +52,12 @@ bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t m
                                           std::int32_t powerUnits, std::int32_t power) {
     const std::string query = "SELECT " + RuntimeModelColumns(data_.PriceColumn()) +
                               " FROM InverterCabinets WHERE (ID = " + std::to_string(cabinetId) + ")";
-    runtimeComponents_.clear();
     const std::int32_t rows = data_.ExecuteQueryToCandidates(query, false);
     if (rows <= 0) {
         data_.CloseCandidatesTable();
         return false;
     }
+    TSearchParameters previous = parameters_;
     SetBasicSearchDefaults(parameters_);
     ResetOptionalSearchParameters(parameters_, false);
     data_.WizardRuntime_FillSearchParameter(1, parameters_);
@@ -55,6 +71,7 @@ bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t m
     parameters_.RuntimeRequested.Value = runtime;
     parameters_.RuntimeRequested.PowerPercent = 100;
     if (EvaluateCandidates(rows, modules) <= 0) {
+        parameters_ = std::move(previous);
         return false;
     }
     const TResultContext context{data_, prices_, setup_, parameters_, languages_};
@@ -62,7 +79,8 @@ bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t m
     return true;
 }
 
-std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride) {
+std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride,
+                                                  const TResultsNarrowing& narrowing) {
     const auto started = std::chrono::steady_clock::now();
     candidates_.clear();
     for (std::int32_t row = 1; row <= rows; ++row) {
@@ -84,10 +102,19 @@ std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_
     candidates_ = std::move(kept);
     data_.CloseCandidatesTable();
     if (candidates_.empty()) {
-        results_.clear();
         return 0;
     }
-    RankAndPickResults(candidates_, results_, parameters_, setup_.DebugMode, data_);
+    // The results are picked into a list of their own: only a search that ends with results replaces
+    // those of the last one, which the user may have customised.
+    std::vector<TUps> found;
+    RankAndPickResults(candidates_, found, parameters_, setup_.DebugMode, data_);
+    if (narrowing) {
+        narrowing(found);
+    }
+    if (found.empty()) {
+        return 0;
+    }
+    results_ = std::move(found);
     if (setup_.DebugMode) {
         lastEvaluationMs_ =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)

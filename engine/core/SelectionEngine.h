@@ -13,6 +13,7 @@
 #include "lang/Languages.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct TCandidateModules {
 // the row's counts and lists may be within its bounds and their product still run a search for minutes.
 inline constexpr std::int64_t kMaxCandidateCombinations = 5000;
 
+// Narrows the configurations a search found before they become the results (a selector that wants one
+// frame only). What it leaves empty counts as nothing found.
+using TResultsNarrowing = std::function<void(std::vector<TUps>& found)>;
+
+// A search that finds nothing changes neither the results nor the search parameters: the user goes back
+// to the results of the last search, customised as they were.
 class TSelectionEngine {
 public:
     // `prices` is the price list the components lists are priced from, nullptr without a valid one.
@@ -46,6 +53,9 @@ public:
 
     // Runs the search of the engine's parameters; true when a configuration was found.
     bool SearchConfigurations();
+    // Runs the search of `request`, narrowed by `narrowing` when given. Only when it finds a
+    // configuration does `request` become the engine's search parameters.
+    bool SearchConfigurations(const TSearchParameters& request, const TResultsNarrowing& narrowing = {});
     // The runtime selector's search for one cabinet with a given module count. The runtime wizard goes
     // straight to the customisation of the first result, so its components list (and with it its title)
     // is built here: `RuntimeModelComponents`.
@@ -53,8 +63,9 @@ public:
                             std::int32_t runtime, std::int32_t powerUnits, std::int32_t power);
 
     // Sizes the `rows` candidates of the candidates query; `moduleOverride` -1 or a fixed module count.
-    // Returns the number of configurations that survived.
-    std::int32_t EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride);
+    // Returns the number of results; with none the results list keeps what it held.
+    std::int32_t EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride,
+                                    const TResultsNarrowing& narrowing = {});
 
     bool ReadCandidateModules(std::int32_t row, TCandidateModules& modules);
     bool SizePowerModules(TCandidateModules& modules, std::int32_t moduleOverride) const;
@@ -74,6 +85,8 @@ public:
     std::int64_t LastEvaluationMilliseconds() const { return lastEvaluationMs_; }
 
 private:
+    bool SearchCurrentParameters(const TResultsNarrowing& narrowing);
+
     IProductData& data_;
     TSearchParameters& parameters_;
     const TGlobalSetupData& setup_;

@@ -279,8 +279,11 @@ void BuildTechnicalData(TUps& ups, TTechnicalDataList& list, const TResultContex
              FormatRuntime(runtime.WithNeededKB, runtime.MaxManaged, true, languages, settings));
     if (!runtime.IsMinimumKB) {
         const bool modular = batteryCabinets.Structure == 1;
+        // With no kit left there is no runtime to tell, which is not a load too high for the kits.
         rows.Add(rows.Format(modular ? "IDS_RESULTS_16" : "IDS_RESULTS_17", {"1"}),
-                 FormatRuntime(runtime.WithoutOneKB, runtime.MaxManaged, true, languages, settings));
+                 KitsWithOneKitLess(ups)
+                     ? FormatRuntime(runtime.WithoutOneKB, runtime.MaxManaged, true, languages, settings)
+                     : rows.Text("IDS_COMMON_48"));
         if (modular && batteryCabinets.KB_InLastCabinet > 0) {
             const TBatteryCabinetParent* last = LastModelWithQuantity(batteryCabinets.Parents);
             rows.Add(rows.Text("IDS_RESULTS_24"),

@@ -578,11 +578,10 @@ bool TFrmWizardBase::NextOnSecondPage() {
         chkBattCabModular_->setFocus();
         return false;
     }
-    CopySearchParameters(p, context_.SearchParameters);
     bool found = false;
     {
         TEngineWaitCursor wait;
-        found = context_.Selection.SearchConfigurations();
+        found = context_.Selection.SearchConfigurations(p);
     }
     if (!found) {
         ShowWarning(this, context_.Languages, {"IDS_MESSAGES_03", true, {}});

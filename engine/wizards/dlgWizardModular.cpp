@@ -611,12 +611,13 @@ bool TFrmWizardModular::FinishSearch() {
             : Level(cmbSystem_);
     p.Redoundancy.Checked = level > 0;
     p.Redoundancy.Level = std::max(level, 1);
-    CopySearchParameters(p, context_.SearchParameters);
 
     bool found = false;
     {
         TEngineWaitCursor wait;
-        found = context_.Selection.SearchConfigurations() && KeepFrameResults(context_.Results, frame.ID) > 0;
+        const std::int32_t frameId = frame.ID;
+        found = context_.Selection.SearchConfigurations(
+            p, [frameId](std::vector<TUps>& results) { KeepFrameResults(results, frameId); });
     }
     if (!found) {
         ShowWarning(this, context_.Languages, {"IDS_MESSAGES_03", true, {}});

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -950,6 +951,28 @@ TEST(Batteries, RuntimeWithoutOneKit) {
          30,
          false,
          16},
+        // 7 kits: 57.1 W each, 18.6 minutes (6 kits would give 16).
+        {"same kind, conventional, the last cabinet above its minimum: one kit less",
+         count(7, 2),
+         count(7, 6),
+         2,
+         {Model(50, 1, 4, 2)},
+         2,
+         400,
+         30,
+         false,
+         18},
+        // A modular cabinet below its minimum is not sold either: 8 − 2 kits.
+        {"same kind, modular, a last cabinet at its minimum of 2 goes with its kits",
+         count(7, 2),
+         count(7, 6),
+         1,
+         {Model(50, 2, 4, 2)},
+         2,
+         400,
+         30,
+         false,
+         16},
         {"same kind, all inside: 4 − 1", count(7, 4), count(7, 0), 1, {}, 0, 400, 5, false, 8},
         {"outside only, modular: 5 − 1", none, count(8, 5), 1, {Model(50, 1, 4, 2)}, 2, 400, 5, false, 10},
         {"outside only, conventional, one cabinet",
@@ -962,6 +985,17 @@ TEST(Batteries, RuntimeWithoutOneKit) {
          5,
          false,
          -1},
+        // One of the two kits: 200 W, 5 minutes.
+        {"outside only, conventional, the only cabinet above its minimum",
+         none,
+         count(8, 2),
+         2,
+         {Model(50, 1, 2, 1)},
+         1,
+         200,
+         5,
+         false,
+         5},
         {"outside only, conventional: 6 − 2",
          none,
          count(8, 6),
@@ -997,6 +1031,19 @@ TEST(Batteries, RuntimeWithoutOneKit) {
          45,
          false,
          18},
+        // 3 of the 4 outside kits: (2 × 20 + 3 × 10) / 20 = 3.5 kits, 43.3 minutes.
+        {"two kinds, conventional, one cabinet above its minimum",
+         mixedA(2),
+         mixedB(4),
+         2,
+         {Model(50, 1, 4, 1)},
+         1,
+         1400,
+         45,
+         false,
+         43},
+        // The battery cabinets' kind is not used: 2 of the 3 inside kits, 70 W, 18.3 minutes.
+        {"two kinds, inside kits only", mixedA(3), mixedB(0), 1, {}, 0, 1400, 45, false, 18},
         // (2 × 20 + 2 × 10) / 20 = 3 kits: 46.7 W, 60 − 26.7/60 × 50 = 37.8.
         {"two kinds, conventional: 4 − 2",
          mixedA(2),
@@ -1019,6 +1066,50 @@ TEST(Batteries, RuntimeWithoutOneKit) {
         ups.RuntimeData.WithoutOneKB = 99;
         RuntimeWithoutOneKit(ups, c.requested, c.watts);
         EXPECT_EQ(ups.RuntimeData.WithoutOneKB, c.expected) << c.name;
+    }
+}
+
+TEST(Batteries, KitsWithOneKitLess) {
+    struct Case {
+        const char* name;
+        std::int32_t inside;
+        std::int32_t outside;
+        TBatteryCabinetParents models;
+        std::optional<std::pair<std::int64_t, std::int64_t>> expected; // inside, outside
+    };
+    using Left = std::pair<std::int64_t, std::int64_t>;
+    const Case cases[] = {
+        {"a kit from the last cabinet above its minimum", 2, 6, {Model(50, 1, 4, 2)}, Left{2, 5}},
+        {"the last cabinet at its minimum goes with its kits", 2, 6, {Model(50, 2, 4, 2)}, Left{2, 4}},
+        // The larger model comes first and is filled first: the last cabinet holds 3 of its 4.
+        {"the last cabinet of a mix", 0, 9, {Model(60, 2, 6, 1), Model(50, 2, 4, 1)}, Left{0, 8}},
+        {"the last cabinet of a mix at its minimum",
+         0,
+         8,
+         {Model(60, 2, 6, 1), Model(50, 2, 4, 1)},
+         Left{0, 6}},
+        {"a last cabinet the others leave empty", 0, 6, {Model(60, 1, 6, 1), Model(50, 1, 4, 1)}, Left{0, 5}},
+        {"the only cabinet at its minimum leaves the inside kits", 3, 2, {Model(50, 2, 4, 1)}, Left{3, 0}},
+        {"the only cabinet at its minimum and no inside kit: nothing left",
+         0,
+         2,
+         {Model(50, 2, 4, 1)},
+         std::nullopt},
+        {"inside kits only", 3, 0, {}, Left{2, 0}},
+        {"one inside kit: nothing left", 1, 0, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUps ups = Configuration();
+        ups.InverterCabinet.BatteryKits = c.inside > 0 ? Kit(7, kCountTable, 1, 9, c.inside) : Kit(-1, "", 0);
+        ups.BatteryCabinets.BatteryKits =
+            c.outside > 0 ? Kit(7, kCountTable, 1, 9, c.outside) : Kit(-1, "", 0);
+        WithCabinets(ups, 2, c.models);
+        const std::optional<TKitsLeft> left = KitsWithOneKitLess(ups);
+        ASSERT_EQ(left.has_value(), c.expected.has_value());
+        if (left) {
+            EXPECT_EQ(Left(left->Inside, left->Outside), *c.expected);
+        }
     }
 }
 

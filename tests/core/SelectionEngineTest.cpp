@@ -23,6 +23,9 @@ public:
     std::vector<std::string> queries;
     std::int32_t current = 0;
     int completed = 0;
+    // Configurations get room for 4 inside kits of one battery that gives 1000 W for 5 minutes: enough
+    // for short runtimes of a few kW, never for hours.
+    bool withBatteries = false;
 
     static TRecord Row(std::map<std::string, TValue> fields) {
         std::vector<std::string> names;
@@ -72,8 +75,20 @@ public:
     bool GetParentBatteryCabinetDataForCandidates(TBatteryCabinetParent&) override { return true; }
     bool GetAllDataForNewUps(TUps& ups, std::int32_t recNum, const TSearchParameters&) override {
         ++completed;
-        return GetInverterCabinetDataFromCandidates(recNum, ups.InverterCabinet) &&
-               GetPowerModuleData(ups.InverterCabinet.PowerModules);
+        TInverterCabinet& cabinet = ups.InverterCabinet;
+        if (!GetInverterCabinetDataFromCandidates(recNum, cabinet) ||
+            !GetPowerModuleData(cabinet.PowerModules)) {
+            return false;
+        }
+        if (withBatteries) {
+            cabinet.KB_MaxNumber = 4;
+            cabinet.KB_PowerThreshold = 100000;
+            cabinet.PowerModules.EfficiencyString = "0;1|100;1";
+            cabinet.BatteryKits.Database.BatteriesPerKb = 1;
+            cabinet.BatteryKits.Database.Batteries_Ah = 9.0f;
+            cabinet.BatteryKits.Database.DischargeString = "5;1000|1200;1";
+        }
+        return true;
     }
     bool WizardRuntime_FillSearchParameter(std::int32_t, TSearchParameters&) override { return true; }
     bool GetPowerModuleData(TPowerModules& data) override {
@@ -394,6 +409,63 @@ TEST_F(SelectionEngineTest, BatteryOptionsOfACandidate) {
     EXPECT_EQ(made("3", "", false), (V{"3/-1/-1"}));
     // A piece that is not a number makes no configuration.
     EXPECT_EQ(made("3", "21|x", false), V{});
+}
+
+// The user goes back from a search that found nothing to the results of the last one, customised as they
+// were and shown with the parameters they were found with.
+TEST_F(SelectionEngineTest, ASearchThatFindsNothingKeepsTheResultsAndTheirParameters) {
+    Candidate(1000, 1000, true, 1, 4, true, 0);
+    data.withBatteries = true;
+    ASSERT_TRUE(engine.SearchConfigurations());
+    ASSERT_FALSE(results.empty());
+    results.front().ModelName = "customised";
+    const std::vector<TUps> before = results;
+    const TSearchParameters searched = parameters;
+
+    struct Case {
+        const char* what;
+        bool candidates;
+        std::int32_t runtime;
+        bool narrowed; // the selector's narrowing leaves nothing
+    };
+    const Case cases[] = {
+        {"no candidate cabinet", false, 5, false},
+        {"no cabinet holds the kits for the runtime", true, 1199, false},
+        {"nothing left after the narrowing", true, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Candidate(1000, 1000, true, 1, 4, true, 0);
+        if (!c.candidates) {
+            data.rows.clear();
+        }
+        TSearchParameters request = parameters;
+        request.RuntimeRequested.Value = c.runtime;
+        const TResultsNarrowing narrowing = [&c](std::vector<TUps>& found) {
+            if (c.narrowed) {
+                found.clear();
+            }
+        };
+        EXPECT_FALSE(engine.SearchConfigurations(request, narrowing));
+        EXPECT_EQ(results, before);
+        EXPECT_EQ(parameters, searched);
+        // The engine's own parameters searched again, the same.
+        if (!c.narrowed) {
+            parameters.RuntimeRequested.Value = c.runtime;
+            EXPECT_FALSE(engine.SearchConfigurations());
+            EXPECT_EQ(results, before);
+            parameters = searched;
+        }
+    }
+
+    // A search that finds something replaces both.
+    TSearchParameters request = parameters;
+    request.RuntimeRequested.Value = 6;
+    ASSERT_TRUE(engine.SearchConfigurations(request));
+    EXPECT_EQ(parameters, request);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.front().ModelName, "");
+    EXPECT_EQ(results.front().RuntimeData.CustomRequested, 6);
 }
 
 TEST_F(SelectionEngineTest, RedundancyAndPowerScalability) {

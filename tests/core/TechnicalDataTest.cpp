@@ -116,10 +116,10 @@ TBatteryKit Kit(std::int32_t quantity) {
     return kit;
 }
 
-TBatteryCabinetParent BatteryCabinetModel(std::int32_t id, std::int32_t quantity) {
+TBatteryCabinetParent BatteryCabinetModel(std::int32_t id, std::int32_t quantity, std::int32_t minimum = 1) {
     TBatteryCabinetParent model;
     model.ID = id;
-    model.KB_MinNumber = 1;
+    model.KB_MinNumber = minimum;
     model.KB_MaxNumber = id == kLargeBatteryCabinetId ? 6 : 4;
     model.ExtraCB_MaxNumber = 1;
     model.Quantity = quantity;
@@ -506,12 +506,19 @@ TEST_F(TechnicalDataTest, RuntimeWithOneKitLessAndLastCabinet) {
          0,
          {BatteryCabinetModel(kSmallBatteryCabinetId, 2)},
          {{"Runtime with 1 kit less", "1 h 22 min"}}},
-        // The last cabinet and its 2 kits less: 3 inside and 4 outside give 19.3 W a battery, 72.9 minutes.
+        // The last cabinet keeps 1 of its 2 kits, at least its minimum.
         {"conventional",
          false,
          2,
          2,
          {BatteryCabinetModel(kSmallBatteryCabinetId, 2)},
+         {{"Runtime with 1 cabinet less", "1 h 22 min"}}},
+        // The last cabinet and its 2 kits less: 3 inside and 4 outside give 19.3 W a battery, 72.9 minutes.
+        {"conventional, the last cabinet at its minimum",
+         false,
+         2,
+         2,
+         {BatteryCabinetModel(kSmallBatteryCabinetId, 2, 2)},
          {{"Runtime with 1 cabinet less", "1 h 12 min"}}},
     };
     for (const Case& c : cases) {
@@ -530,6 +537,22 @@ TEST_F(TechnicalDataTest, RuntimeWithOneKitLessAndLastCabinet) {
                                          list.begin() + (recharge - names.begin()));
         EXPECT_EQ(between, c.expected);
     }
+}
+
+// Without a kit left there is no runtime to compute; it is not a load the kits cannot carry.
+TEST_F(TechnicalDataTest, RuntimeWithOneKitLessWhenNoKitWouldBeLeft) {
+    TUps ups = WithBatteryCabinets();
+    ups.InverterCabinet.BatteryKits = TBatteryKit();
+    ups.BatteryCabinets.Structure = 2;
+    ups.BatteryCabinets.BatteryKits = Kit(2);
+    ups.BatteryCabinets.Parents = {BatteryCabinetModel(kSmallBatteryCabinetId, 1, 2)};
+    ups.BatteryCabinets.TotalQuantity = 1;
+    EXPECT_EQ(Value(Technical(ups), "Runtime with 1 cabinet less"), "not available");
+    EXPECT_EQ(ups.RuntimeData.WithoutOneKB, -1);
+
+    // Above its minimum the cabinet gives up one kit: 1350 W on the 10 batteries left, 10 minutes.
+    ups.BatteryCabinets.Parents = {BatteryCabinetModel(kSmallBatteryCabinetId, 1, 1)};
+    EXPECT_EQ(Value(Technical(ups), "Runtime with 1 cabinet less"), "10 min");
 }
 
 TEST_F(TechnicalDataTest, RechargeTimeForms) {

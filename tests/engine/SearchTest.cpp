@@ -279,8 +279,16 @@ TEST_F(SampleSearch, RuntimeModelAndFamilyFrames) {
     ASSERT_FALSE(components.empty());
     EXPECT_FALSE(engine.Results->front().ModelName.empty());
     EXPECT_GT(components.front().Price.Raw(), 0);
+    // A model that cannot be found, or not sized, leaves the last search's result, components and
+    // parameters as they were.
+    const std::vector<TUps> results = *engine.Results;
+    const TComponentsDataList found = components;
+    const TSearchParameters parameters = engine.SearchParameters;
     EXPECT_FALSE(engine.Selection->SearchRuntimeModel(9999, 1, 0, 10, 1, 1000));
-    EXPECT_TRUE(engine.Selection->RuntimeModelComponents().empty());
+    EXPECT_FALSE(engine.Selection->SearchRuntimeModel(45, 6, 0, 1200, 4, 40));
+    EXPECT_EQ(*engine.Results, results);
+    EXPECT_EQ(engine.Selection->RuntimeModelComponents(), found);
+    EXPECT_EQ(engine.SearchParameters, parameters);
 
     std::vector<TUps> frames;
     ASSERT_TRUE(ListFamilyCabinets(8, 2, 2, frames, *engine.Ups));

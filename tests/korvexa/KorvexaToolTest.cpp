@@ -122,6 +122,25 @@ TEST(KorvexaTool, SearchAsJsonShowsTheHandCheckedConfiguration) {
     EXPECT_FALSE(first["TechnicalData"].empty());
 }
 
+// A conventional battery cabinet above its minimum gives up one kit, not all of its kits.
+TEST(KorvexaTool, RuntimeWithOneKitLessInTextAndJson) {
+    const std::string search = "search --input single --output single --power 900VA --runtime 240";
+    const ToolRun text = Korvexa(search);
+    ASSERT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("Runtime with 1 battery kit less: 3 h\n"), std::string::npos) << text.out;
+
+    const ToolRun run = Korvexa(search + " --format json");
+    ASSERT_EQ(run.status, 0);
+    const nlohmann::json first = nlohmann::json::parse(run.out)["Results"][0];
+    EXPECT_EQ(first["Ups"]["RuntimeData"]["WithoutOneKB"], 180);
+    const nlohmann::json& rows = first["TechnicalData"];
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const nlohmann::json& r) {
+        return r["Parameter"] == "Runtime with 1 battery kit less";
+    });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ((*row)["Value"], "3 h");
+}
+
 TEST(KorvexaTool, TextCsvAndTheOtherCommands) {
     const ToolRun text =
         Korvexa("search --input three --output three --power 40kVA --runtime 0:15 --margin 20 "

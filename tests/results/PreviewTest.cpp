@@ -2,8 +2,10 @@
 
 #include "SampleEngine.h"
 #include "base/BuildConstants.h"
+#include "core/Batteries.h"
 #include "core/CandidateSearch.h"
 #include "core/PreviewRules.h"
+#include "core/TechnicalData.h"
 #include "interface/Engine.h"
 #include "interface/Selectors.h"
 #include "results/FramePreview.h"
@@ -11,17 +13,23 @@
 #include "results/dlgAllResults.h"
 #include "results/dlgCustomizeResult.h"
 #include "results/dlgPreviewResults.h"
+#include "skin/EngineForm.h"
 #include "skin/FrameBar.h"
 #include "wizards/MessageBoxes.h"
+#include "wizards/dlgWizardBase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +76,8 @@ private slots:
     void panelsSpreadEvenly();
     void lowerToMinimumAndReset();
     void lookAlikesSayWhatSetsThemApart();
+    void oneKitLessIsWhatASearchOffers_data();
+    void oneKitLessIsWhatASearchOffers();
     void extraChargersAskBeforeLowering_data();
     void extraChargersAskBeforeLowering();
     void hiddenPricesHideBothPriceLines_data();
@@ -78,6 +88,7 @@ private slots:
     void flowAroundCustomisation();
     void flowOfTheAdvancedAndRuntimeSelectors();
     void flowDeletesOpenDialogs();
+    void failedSearchKeepsTheResults();
 };
 
 void TPreviewTest::panelsSpreadEvenly_data() {
@@ -162,6 +173,73 @@ void TPreviewTest::lowerToMinimumAndReset() {
     QVERIFY(lower->isEnabled());
     QCOMPARE(runtime->text(), requested);
     QCOMPARE((*sample.engine.Results)[0].RuntimeData.CustomRequested, 30);
+}
+
+void TPreviewTest::oneKitLessIsWhatASearchOffers_data() {
+    QTest::addColumn<int>("phases");
+    QTest::addColumn<float>("va");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("lower");
+    // A conventional cabinet of 2 to 4 kits holding 3, and 1 kit inside: 3 kits last 3 h.
+    QTest::newRow("900 VA for 4 h") << 1 << 900.0f << 240 << QStringLiteral("3 h");
+    // The only battery cabinet, holding 2 kits with a minimum of 1.
+    QTest::newRow("40 kVA three-phase for 3 h") << 2 << 40000.0f << 180 << QStringLiteral("1 h 21 min");
+}
+
+// The lower line's runtime and price, and what Reduce makes of the configuration, are those of the same
+// UPS found by a search for that runtime.
+void TPreviewTest::oneKitLessIsWhatASearchOffers() {
+    QFETCH(int, phases);
+    QFETCH(float, va);
+    QFETCH(int, minutes);
+    QFETCH(QString, lower);
+    // Debug mode keeps every configuration a search finds, not only the three best.
+    TSampleEngine sample(true);
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(va, minutes, 1, phases));
+    std::vector<TUps>& results = *sample.engine.Results;
+    QCOMPARE(results[0].BatteryCabinets.Structure, 2);
+    const std::optional<TKitsLeft> left = KitsWithOneKitLess(results[0]);
+    QVERIFY(left);
+
+    QString lowerPrice;
+    std::int32_t announced = 0;
+    {
+        TFrmPreviewResults preview(*sample.context);
+        TFrmPreview* panel = preview.Panel(0);
+        announced = results[0].RuntimeData.WithoutOneKB;
+        QCOMPARE(Child<QLabel>(panel, "lblRuntimeLower")->text(), lower + QLatin1Char(' '));
+        lowerPrice = Child<QLabel>(panel, "lblPriceRuntimeLower")->text();
+        QTest::mouseClick(Child<QPushButton>(panel, "btnRuntimeLower"), Qt::LeftButton);
+        QCOMPARE(Child<QLabel>(panel, "lblPrice")->text(), lowerPrice);
+    }
+    const TUps reduced = results[0];
+    QCOMPARE(reduced.RuntimeData.WithNeededKB, announced);
+    QCOMPARE(reduced.InverterCabinet.BatteryKits.Quantity, static_cast<std::int32_t>(left->Inside));
+    QCOMPARE(reduced.BatteryCabinets.BatteryKits.Quantity, static_cast<std::int32_t>(left->Outside));
+
+    QVERIFY(sample.Search(va, announced, 1, phases));
+    // The same cabinets, modules, kit models and battery-cabinet option.
+    const auto same = std::find_if(results.begin(), results.end(), [&reduced](const TUps& ups) {
+        const TInverterCabinet& a = ups.InverterCabinet;
+        const TInverterCabinet& b = reduced.InverterCabinet;
+        return a.ID == b.ID && a.Quantity == b.Quantity && a.PM_Installed == b.PM_Installed &&
+               a.BatteryKits.ID == b.BatteryKits.ID &&
+               ups.BatteryCabinets.BatteryKits.ID == reduced.BatteryCabinets.BatteryKits.ID &&
+               ups.BatteryCabinets.IdList == reduced.BatteryCabinets.IdList;
+    });
+    QVERIFY(same != results.end());
+    QCOMPARE(same->InverterCabinet.BatteryKits.Quantity, reduced.InverterCabinet.BatteryKits.Quantity);
+    QCOMPARE(same->BatteryCabinets.BatteryKits.Quantity, reduced.BatteryCabinets.BatteryKits.Quantity);
+    QCOMPARE(same->BatteryCabinets.TotalQuantity, reduced.BatteryCabinets.TotalQuantity);
+    QCOMPARE(same->RefPrice, reduced.RefPrice);
+    const TResultContext context{sample.context->Data, sample.context->Prices, sample.engine.Setup,
+                                 sample.engine.SearchParameters, sample.engine.Languages};
+    TUps found = *same;
+    TDataForPreview data;
+    BuildPreviewData(found, data, context);
+    QCOMPARE(QString::fromStdString(FormatMoney(sample.engine.Setup, data.cPrice)) + QLatin1Char(' '),
+             lowerPrice);
 }
 
 void TPreviewTest::extraChargersAskBeforeLowering_data() {
@@ -425,6 +503,79 @@ void TPreviewTest::flowDeletesOpenDialogs() {
     // Neither the open preview nor the wizard waiting for its deferred deletion is left.
     QVERIFY(open.isNull());
     QVERIFY(closing.isNull());
+}
+
+// The path through the real base wizard: a change of parameters whose search finds nothing, then
+// Cancel, comes back to the results as they were, customisations included.
+void TPreviewTest::failedSearchKeepsTheResults() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    TRecordingBoxes boxes;
+    sample.engine.Setup.ConfigurationType = ctBase;
+    sample.engine.Setup.NewConfiguration = true;
+    sample.engine.Setup.ShowWizard = true;
+    InitSearchParameters(sample.engine.SearchParameters, *sample.engine.Ups);
+    TResultsFlow flow(*sample.context, [](TEngineContext& c, TResultsFlow::TWizardStep) -> QWidget* {
+        TFrmWizardBase* wizard = nullptr;
+        return CreateEngineForm(wizard, c.Host, true, false, c, nullptr);
+    });
+    const auto wizard = [&flow] {
+        return qobject_cast<TFrmWizardBase*>(flow.CurrentDialog());
+    };
+    const auto preview = [&flow] {
+        return qobject_cast<TFrmPreviewResults*>(flow.CurrentDialog());
+    };
+    const auto click = [&flow](const char* name) {
+        Child<QAbstractButton>(flow.CurrentDialog(), name)->click();
+    };
+    const auto runtime = [&flow](int hours, int minutes) {
+        Child<QSpinBox>(flow.CurrentDialog(), "edtRuntimeHours")->setValue(hours);
+        Child<QSpinBox>(flow.CurrentDialog(), "edtRuntimeMinutes")->setValue(minutes);
+    };
+    sample.window.show();
+    QVERIFY(flow.Start());
+    QVERIFY(wizard());
+    QApplication::processEvents();
+    click("optInSinglePhase");
+    click("optOutSinglePhase");
+    click("ButtonNext");
+    QCOMPARE(wizard()->CurrentPage(), 1);
+    Child<QSpinBox>(wizard(), "edtPowerValue")->setValue(10);
+    click("opt_kVA");
+    runtime(0, 20);
+    click("ButtonNext");
+    QVERIFY(preview());
+
+    // Customised: the second configuration one kit lower, the first with an accessory.
+    std::vector<TUps>& results = *sample.engine.Results;
+    QCOMPARE(results.size(), std::size_t{3});
+    QTest::mouseClick(Child<QPushButton>(preview()->Panel(1), "btnRuntimeLower"), Qt::LeftButton);
+    QVERIFY(results[1].RuntimeData.CustomRequested < 20);
+    QVERIFY(!results[0].Accessories.Hardware.empty());
+    results[0].Accessories.Hardware[0].Quantity = 1;
+    const std::vector<TUps> before = results;
+    const TSearchParameters searched = sample.engine.SearchParameters;
+
+    click("btnChangeParams");
+    QVERIFY(wizard());
+    QApplication::processEvents();
+    QCOMPARE(wizard()->CurrentPage(), 1);
+    runtime(19, 59);
+    boxes.Shown.clear();
+    click("ButtonNext");
+    QCOMPARE(boxes.Shown.size(), std::size_t{1});
+    QCOMPARE(boxes.Shown[0].second.toStdString(), sample.engine.Languages.GetTranslation("IDS_MESSAGES_03"));
+    QVERIFY(wizard());
+    QVERIFY(results == before);
+    QVERIFY(sample.engine.SearchParameters == searched);
+
+    click("ButtonCancel");
+    QVERIFY(preview());
+    QVERIFY(results == before);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(preview()->Panel(i)->isVisibleTo(preview()));
+    QVERIFY(!Child<QPushButton>(preview()->Panel(0), "btnReset")->isEnabled());
+    QVERIFY(Child<QPushButton>(preview()->Panel(1), "btnReset")->isEnabled());
 }
 
 QTEST_MAIN(TPreviewTest)

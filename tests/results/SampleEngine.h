@@ -60,8 +60,7 @@ private:
     TSaveFilePresenter* previous_;
 };
 
-// The engine on the sample installation after a base search for `kva` kVA single-phase with `minutes`
-// of runtime, and the context its dialogs get.
+// The engine on the sample installation, searched with Search, and the context its dialogs get.
 class TSampleEngine {
 public:
     explicit TSampleEngine(bool debugMode = false) {
@@ -79,12 +78,14 @@ public:
         Calls().clear();
     }
 
-    bool Search(float kva, int minutes) {
+    // A base search for `power` in `units` (1 VA, 2 kVA) with `minutes` of runtime, single-phase (1) or
+    // three-phase (2) in and out.
+    bool Search(float power, int minutes, int units = 2, int phases = 1) {
         InitSearchParameters(engine.SearchParameters, *engine.Ups);
         TSearchParameters& p = engine.SearchParameters;
-        p.InputCfg.Value = 1;
-        p.OutputCfg.Value = 1;
-        p.PowerRequested = {kva, 2, true};
+        p.InputCfg.Value = phases;
+        p.OutputCfg.Value = phases;
+        p.PowerRequested = {power, units, true};
         p.RuntimeRequested.Value = minutes;
         engine.Setup.ShowWizard = true;
         return engine.Selection->SearchConfigurations();

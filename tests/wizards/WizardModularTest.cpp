@@ -238,4 +238,29 @@ TEST_F(WizardModularTest, FinishSearchesTheChosenFrameOnly) {
     EXPECT_EQ(p.BatteryCabinetStructure.Value, 1);
 }
 
+// The user goes back to the results of the last search as they were, with the parameters they were found
+// with.
+TEST_F(WizardModularTest, ASearchThatFindsNothingKeepsTheResults) {
+    engine.Results->assign(2, TUps());
+    engine.Results->front().ModelName = "customised";
+    const std::vector<TUps> results = *engine.Results;
+    engine.SearchParameters.RuntimeRequested.Value = 30;
+    const TSearchParameters parameters = engine.SearchParameters;
+    Open();
+    ToFrames("optInputThree", "optOutputThreeThree");
+    Find<QComboBox>("cmbExpandibility")->setCurrentIndex(1);
+    Next();
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgBackupTime);
+    Click("opt_KVA");
+    Find<QSpinBox>("spnPower")->setValue(20);
+    Find<QSpinBox>("spnHours")->setValue(19);
+    Find<QSpinBox>("spnMinutes")->setValue(59);
+    Next();
+    EXPECT_EQ(LastBox(), engine.Languages.GetTranslation("IDS_MESSAGES_03"));
+    EXPECT_EQ(closedWith, -100);
+    EXPECT_EQ(*engine.Results, results);
+    EXPECT_EQ(engine.SearchParameters, parameters);
+}
+
 } // namespace

@@ -295,4 +295,23 @@ TEST_F(WizardRuntimeTest, ReturningFromCustomisationReopensWithTheSearchedChoice
     EXPECT_FALSE(Find<QCheckBox>("chkBattCabConventional")->isChecked());
 }
 
+// Cancel then reopens the customisation of the configuration the last search found, as it was.
+TEST_F(WizardRuntimeTest, ASearchThatFindsNothingKeepsTheResults) {
+    engine.Results->assign(1, TUps());
+    engine.Results->front().ModelName = "customised";
+    const std::vector<TUps> results = *engine.Results;
+    engine.SearchParameters.RuntimeRequested.Value = 30;
+    const TSearchParameters parameters = engine.SearchParameters;
+    Open();
+    Choose("Corvane", 1);
+    Power(100, "optPercent");
+    Find<QSpinBox>("spnHours")->setValue(19);
+    Find<QSpinBox>("spnMinutes")->setValue(59);
+    Ok();
+    EXPECT_EQ(LastBox(), Translation("IDS_MESSAGES_03"));
+    EXPECT_EQ(closedWith, -100);
+    EXPECT_EQ(*engine.Results, results);
+    EXPECT_EQ(engine.SearchParameters, parameters);
+}
+
 } // namespace
