@@ -60,8 +60,8 @@ private:
     TSaveFilePresenter* previous_;
 };
 
-// The engine on the sample installation after a base search for `kva` kVA single-phase with `minutes`
-// of runtime, and the context its dialogs get.
+// The engine on the sample installation after a base search for `kva` kVA with `minutes` of runtime, and
+// the context its dialogs get.
 class TSampleEngine {
 public:
     explicit TSampleEngine(bool debugMode = false) {
@@ -79,11 +79,12 @@ public:
         Calls().clear();
     }
 
-    bool Search(float kva, int minutes) {
+    // `phases`: 1 single-phase in and out, 2 three-phase.
+    bool Search(float kva, int minutes, int phases = 1) {
         InitSearchParameters(engine.SearchParameters, *engine.Ups);
         TSearchParameters& p = engine.SearchParameters;
-        p.InputCfg.Value = 1;
-        p.OutputCfg.Value = 1;
+        p.InputCfg.Value = phases;
+        p.OutputCfg.Value = phases;
         p.PowerRequested = {kva, 2, true};
         p.RuntimeRequested.Value = minutes;
         engine.Setup.ShowWizard = true;
