@@ -1,15 +1,16 @@
 // The report of a sample configuration (6 kVA for 4 hours, single-phase, with battery cabinets): its
 // content gathered (components, technical data, layout picture), then prepared from the template and
-// written as PDF, and written as RTF. Target: at most 0.5 s for each file.
+// written as PDF, and written as RTF (with the template's header drawn as a picture). Target: at most 0.5 s
+// for each file.
 //   build/bin/kvx_bench_report
 
 #include "base/BuildConstants.h"
 #include "core/CandidateSearch.h"
 #include "interface/Engine.h"
 #include "interface/Selectors.h"
+#include "report/ReportExport.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreparation.h"
-#include "report/RtfWriter.h"
 #include "results/ReportContentBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -92,8 +93,11 @@ void BM_ReportRtf(benchmark::State& state) {
         state.SkipWithError("the sample search did not run");
         return;
     }
+    // As the dialog saves it: the template's header is drawn for it as well.
     for (auto _ : state) {
-        if (!WriteReportRtf(searched.Content(), folder.filePath(QStringLiteral("offer.rtf")))) {
+        if (!SaveReportFiles(searched.TemplateFile(), searched.Content(), TSaveFormat::sfRtf,
+                             folder.filePath(QStringLiteral("offer.rtf")))
+                 .Ok) {
             state.SkipWithError("no RTF");
             break;
         }

@@ -91,6 +91,17 @@ TVstComponent LineRow(const TComponentsData& line, const TResultContext& context
     return row;
 }
 
+// A subtotal or grand total row: its caption stands in the description, its sum with the currency symbol.
+TVstComponent TotalRow(std::uint8_t type, const std::string& caption, Currency sum,
+                       const TResultContext& context) {
+    TVstComponent row;
+    row.ItemType = type;
+    // "Prix total :" loses its colon and the blank before it.
+    row.Description = Trim(CaptionWithoutColon(caption));
+    row.Amount = FormatPrice(context.Setup, context.Parameters, sum, true);
+    return row;
+}
+
 } // namespace
 
 void IdentifyStandardModel(TUps& ups, bool& kitMatch, IProductData& data) {
@@ -357,13 +368,15 @@ Currency BuildComponentRows(TUps& ups, TVstComponents& rows, bool flat, const TR
         return total;
     }
 
+    // Each subtotal names its group, so that the grand total closing the list is not one more "total".
     struct Group {
         bool (*Contains)(std::uint8_t);
         bool separated;
+        const char* subtotalText;
     };
-    constexpr Group groups[] = {
-        {IsUpsGroupItem, false}, {IsAccessoriesGroupItem, true}, {IsServicesGroupItem, true}};
-    const std::string subtotalText = CaptionWithoutColon(context.Languages.GetTranslation("IDS_RESULTS_08"));
+    constexpr Group groups[] = {{IsUpsGroupItem, false, "IDS_RESULTS_56"},
+                                {IsAccessoriesGroupItem, true, "IDS_RESULTS_57"},
+                                {IsServicesGroupItem, true, "IDS_RESULTS_58"}};
     for (const Group& group : groups) {
         if (std::none_of(list.begin(), list.end(),
                          [&](const TComponentsData& l) { return group.Contains(l.ItemType); })) {
@@ -381,12 +394,14 @@ Currency BuildComponentRows(TUps& ups, TVstComponents& rows, bool flat, const TR
                 subtotal += line.Price * line.Quantity;
             }
         }
-        TVstComponent subtotalRow;
-        subtotalRow.ItemType = itSubtotal;
-        subtotalRow.Description = subtotalText;
-        subtotalRow.Amount = FormatPrice(context.Setup, context.Parameters, subtotal, true);
-        rows.push_back(subtotalRow);
+        rows.push_back(
+            TotalRow(itSubtotal, context.Languages.GetTranslation(group.subtotalText), subtotal, context));
         total += subtotal;
+    }
+    // The divided list hides the total panel and footer: the list itself closes with the sum.
+    if (!rows.empty()) {
+        rows.push_back(
+            TotalRow(itGrandTotal, context.Languages.GetTranslation("IDS_RESULTS_08"), total, context));
     }
     return total;
 }

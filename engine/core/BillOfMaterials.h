@@ -48,8 +48,8 @@ void GetItemPrice(const std::string& internalCode, std::string& publicCode, Curr
 std::string FillDescription(const std::string& description, double number, const TFormatSettings& settings);
 
 // The grid rows of the bill of materials and the total. Flat: one row per line. Grouped: the UPS, the
-// accessories and the services, each followed by its subtotal, the last two each after a separator row.
-// Money texts are empty while prices are hidden.
+// accessories and the services, each followed by a subtotal that names its group, the last two each after
+// a separator row, and a grand total row closing the list. Money texts are empty while prices are hidden.
 Currency BuildComponentRows(TUps& ups, TVstComponents& rows, bool flat, const TResultContext& context);
 
 // The family name in upper case with the apparent power of one cabinet, unless a standard model that

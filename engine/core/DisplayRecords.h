@@ -25,7 +25,7 @@ using TComponentsDataList = std::vector<TComponentsData>;
 
 // One row of the components grid.
 struct TVstComponent {
-    std::uint8_t ItemType = itNone; // or itGroupSeparator / itSubtotal
+    std::uint8_t ItemType = itNone; // or itGroupSeparator / itSubtotal / itGrandTotal
     std::string ProductCode;
     std::string Description;
     std::string Quantity;

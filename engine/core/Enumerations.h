@@ -24,11 +24,12 @@ enum TDischargeDiagramType : std::uint8_t { ddLowLoad = 0, ddMediumLoad = 1, ddH
 
 // The item type of a components line, a display item or a grid row. 10 to 17 form the UPS group of a
 // components list, 18 and 19 the accessories group, 20 the services group; grid rows add a separator
-// row (1) and a subtotal row (2).
+// row (1), a subtotal row (2) and the grand total row (3) that closes a list divided by category.
 enum TItemType : std::uint8_t {
     itNone = 0,
     itGroupSeparator = 1,
     itSubtotal = 2,
+    itGrandTotal = 3,
     itInverterCabinet = 10, // or a standard UPS model standing for the cabinet with its modules
     itBatteryCabinet = 11,  // or a standard battery cabinet
     itPowerModule = 12,
@@ -49,6 +50,10 @@ constexpr bool IsAccessoriesGroupItem(std::uint8_t type) {
 }
 constexpr bool IsServicesGroupItem(std::uint8_t type) {
     return type == 20;
+}
+// A row that sums others: a group's subtotal or the grand total.
+constexpr bool IsTotalRow(std::uint8_t type) {
+    return type == itSubtotal || type == itGrandTotal;
 }
 
 } // namespace kvx

@@ -12,6 +12,7 @@
 #include "lang/TranslatedTexts.h"
 
 #include <initializer_list>
+#include <regex>
 #include <utility>
 #include <vector>
 
@@ -175,7 +176,8 @@ void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, Tec
     }
 
     rows.Add(rows.Text("IDS_RESULTS_32"),
-             rows.Format("IDS_RESULTS_34", {parallel, cabinetRecord.Dimensions}));
+             rows.Format("IDS_RESULTS_34", {parallel, LocalDimensions(cabinetRecord.Dimensions,
+                                                                      rows.Languages(), rows.Settings())}));
 
     if (!hasBatteryCabinets) {
         return;
@@ -204,11 +206,28 @@ void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, Tec
     for (const ModelCabinets& model : models) {
         rows.Add(rows.Text("IDS_RESULTS_33"),
                  rows.Format("IDS_RESULTS_34",
-                             {static_cast<long long>(model.Cabinets * parallel), model.Dimensions}));
+                             {static_cast<long long>(model.Cabinets * parallel),
+                              LocalDimensions(model.Dimensions, rows.Languages(), rows.Settings())}));
     }
 }
 
 } // namespace
+
+std::string LocalDimensions(const std::string& dimensions, const TLanguages& languages,
+                            const TFormatSettings& settings) {
+    static const std::regex size(R"(^\s*W\s*([0-9][0-9.,]*)\s*(?:×|x|X)\s*D\s*([0-9][0-9.,]*)\s*(?:×|x|X)\s*)"
+                                 R"(H\s*([0-9][0-9.,]*)\s*(.*?)\s*$)");
+    std::smatch m;
+    const std::string letters = languages.GetTranslation("IDS_RESULTS_60");
+    if (letters.empty() || !std::regex_match(dimensions, m, size)) {
+        return dimensions;
+    }
+    std::string local = FormatText(letters, {m[1].str(), m[2].str(), m[3].str()}, settings);
+    if (m[4].length() > 0) {
+        local += " " + m[4].str();
+    }
+    return local;
+}
 
 std::string PhaseText(std::int32_t code, const TLanguages& languages, const TFormatSettings& settings) {
     switch (code) {

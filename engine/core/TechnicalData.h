@@ -23,6 +23,11 @@ std::string PhaseText(std::int32_t code, const TLanguages& languages, const TFor
 std::string VoltageText(std::int32_t code, bool northAmerican, const TLanguages& languages,
                         const TFormatSettings& settings);
 
+// A size as the product data write it, "W 600 × D 950 × H 2000 mm" ("x" also separates), with the letters
+// of the language (IDS_RESULTS_60); any other text, or a language without that text, stays as written.
+std::string LocalDimensions(const std::string& dimensions, const TLanguages& languages,
+                            const TFormatSettings& settings);
+
 // Replaces `list` with the configuration's technical data. The runtime figures and the recharge time
 // are computed on the way and stored in the configuration.
 void BuildTechnicalData(TUps& ups, TTechnicalDataList& list, const TResultContext& context);

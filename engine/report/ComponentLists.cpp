@@ -45,6 +45,12 @@ std::string Quoted(const std::string& value) {
 std::vector<std::string> ComponentsCsvLines(const TVstComponents& rows, bool pricesVisible) {
     std::vector<std::string> lines;
     for (const TVstComponent& row : rows) {
+        if (row.ItemType == itGrandTotal && pricesVisible) {
+            // Every field keeps its column, so that the caption stands under the descriptions and the sum
+            // under the amounts.
+            lines.push_back(";" + Quoted(row.Description) + ";;;" + Quoted(row.Amount));
+            continue;
+        }
         if (!IsComponentRow(row.ItemType))
             continue;
         const std::string price = pricesVisible ? Quoted(row.Price) : std::string();

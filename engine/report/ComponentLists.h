@@ -1,7 +1,8 @@
 #pragma once
 // The two text lists saved beside a report: the components list (semicolon-separated, one line per
-// component) and the order list ("QX-<code>,<quantity>" per component). Lines are UTF-8 without their
-// line end; separator and subtotal rows never appear in either list.
+// component, closed by the grand total of a list divided by category) and the order list
+// ("QX-<code>,<quantity>" per component). Lines are UTF-8 without their line end; separator and subtotal
+// rows never appear in either list.
 
 #include "core/DisplayRecords.h"
 
@@ -14,7 +15,8 @@ namespace kvx {
 
 // One line per component row: code, description, quantity and, with prices, unit price and amount.
 // Every non-empty value is quoted (quotes inside doubled) and preceded by ";" when the line already holds a
-// field; empty values are left out together with their separator.
+// field; empty values are left out together with their separator. With prices, a grand total row gives a
+// line of its own with every separator kept: ;"<caption>";;;"<sum>".
 std::vector<std::string> ComponentsCsvLines(const TVstComponents& rows, bool pricesVisible);
 
 // One line per component row: "QX-" and the code with its blanks removed, then "," and the quantity.

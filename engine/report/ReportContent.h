@@ -17,7 +17,11 @@ struct TReportContent {
     QString Author;  // the product name of the branding record
     QString Subject; // the report's title
 
+    // The page header: a picture without words, and over it the product name and the report's title in the
+    // report's language.
     QImage HeaderImage; // null when the product database has none
+    QString ProductName;
+    QString ReportTitle;
     QString ModelName;  // trimmed
     QImage LayoutImage; // the drawn part of the cabinet layout, with captions
 
@@ -36,7 +40,7 @@ struct TReportContent {
     QString DatasheetSectionTitle;
     TTechnicalDataList Datasheet;
 
-    // The notes.
+    // The notes; an empty one is left out (the note about prices, when there are none).
     QString NoteSectionTitle;
     std::array<QString, 3> Notes;
     QString NoteDataChange;

@@ -19,10 +19,14 @@ bool WriteStep(const QString& templateFile, const TReportContent& content, const
                ExportPdf(prepared, content, step.FileName);
     }
     case TSaveOutput::soRtfReport: {
-        // The RTF follows the same content; the template must still be there, as for every report.
+        // The RTF follows the same content; the template must still be there, as for every report. Its
+        // header is the template's, drawn as one picture: the texts over the header picture stay in place.
         TPreparedReport prepared;
-        return PrepareReportFromFile(templateFile, content, prepared) &&
-               WriteReportRtf(content, step.FileName);
+        if (!PrepareReportFromFile(templateFile, content, prepared))
+            return false;
+        TReportContent rtf = content;
+        rtf.HeaderImage = RenderPageHeader(prepared);
+        return WriteReportRtf(rtf, step.FileName);
     }
     case TSaveOutput::soComponentsList:
         return WriteTextLines(ComponentsCsvLines(content.Components, content.PricesVisible), step.FileName);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvx {
 
@@ -97,6 +98,28 @@ void PaintLine(QPainter& painter, const TPreparedItem& item, const TDeviceScale&
     painter.drawLine(scale.Point(item.Line.p1()), scale.Point(item.Line.p2()));
 }
 
+void PaintItems(QPainter& painter, const std::vector<TPreparedItem>& items, const TDeviceScale& scale,
+                bool pageHeaderOnly) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    for (const TPreparedItem& item : items) {
+        if (pageHeaderOnly && !item.PageHeader)
+            continue;
+        switch (item.Kind) {
+        case TReportObjectKind::Text:
+            PaintText(painter, item, scale);
+            break;
+        case TReportObjectKind::Picture:
+            PaintPicture(painter, item, scale);
+            break;
+        case TReportObjectKind::Line:
+            PaintLine(painter, item, scale);
+            break;
+        }
+    }
+}
+
 // A PDF text string in UTF-16 with its byte order mark, so that every language survives.
 QByteArray PdfText(const QString& text) {
     QByteArray hex = "<FEFF";
@@ -170,23 +193,36 @@ void PaintReportPage(QPainter& painter, const TPreparedReport& report, int pageI
     scale.Y = device->logicalDpiY() / kMmPerInch;
     scale.Pt = device->logicalDpiY() / kPointsPerInch;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setRenderHint(QPainter::LosslessImageRendering, true);
-    for (const TPreparedItem& item : report.Pages[static_cast<std::size_t>(pageIndex)].Items) {
-        switch (item.Kind) {
-        case TReportObjectKind::Text:
-            PaintText(painter, item, scale);
-            break;
-        case TReportObjectKind::Picture:
-            PaintPicture(painter, item, scale);
-            break;
-        case TReportObjectKind::Line:
-            PaintLine(painter, item, scale);
-            break;
-        }
-    }
+    PaintItems(painter, report.Pages[static_cast<std::size_t>(pageIndex)].Items, scale, false);
     painter.restore();
+}
+
+QImage RenderPageHeader(const TPreparedReport& report, int dotsPerInch) {
+    if (report.Pages.empty() || dotsPerInch <= 0)
+        return {};
+    QRectF area;
+    for (const TPreparedItem& item : report.Pages.front().Items) {
+        if (!item.PageHeader)
+            continue;
+        area |= item.Kind == TReportObjectKind::Line ? QRectF(item.Line.p1(), item.Line.p2()).normalized()
+                                                     : item.Rect;
+    }
+    if (area.width() <= 0.0 || area.height() <= 0.0)
+        return {};
+    const double dotsPerMm = dotsPerInch / kMmPerInch;
+    QImage image(static_cast<int>(std::ceil(area.width() * dotsPerMm)),
+                 static_cast<int>(std::ceil(area.height() * dotsPerMm)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(dotsPerMm * 1000.0 + 0.5));
+    image.setDotsPerMeterY(static_cast<int>(dotsPerMm * 1000.0 + 0.5));
+    image.fill(Qt::white);
+    TDeviceScale scale;
+    scale.X = scale.Y = dotsPerMm;
+    scale.Pt = dotsPerInch / kPointsPerInch;
+    QPainter painter(&image);
+    painter.translate(-area.left() * dotsPerMm, -area.top() * dotsPerMm);
+    PaintItems(painter, report.Pages.front().Items, scale, true);
+    painter.end();
+    return image;
 }
 
 bool ExportPdf(const TPreparedReport& report, const TReportContent& content, const QString& fileName,

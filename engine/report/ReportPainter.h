@@ -4,6 +4,7 @@
 #include "ReportContent.h"
 #include "ReportPreparation.h"
 
+#include <QImage>
 #include <QString>
 
 #include <vector>
@@ -15,6 +16,10 @@ namespace kvx {
 
 // Draws one page; the painter's device gives the resolution, its origin is the paper's top left corner.
 void PaintReportPage(QPainter& painter, const TPreparedReport& report, int pageIndex);
+
+// The first page's header band (its picture with the texts over it) as one picture at `dotsPerInch`, for
+// outputs that cannot lay text over a picture; null when the template has no page header.
+QImage RenderPageHeader(const TPreparedReport& report, int dotsPerInch = 300);
 
 // Writes the report as a PDF: text as text, pictures without lossy compression. The document information
 // names the model as title, the product as author and the report's title as subject.

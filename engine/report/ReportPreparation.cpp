@@ -18,6 +18,8 @@ constexpr double kMeasureDpi = 720.0;
 constexpr double kMmPerInch = 25.4;
 // Room above and below a wrapped text inside its box.
 constexpr double kTextVerticalPadding = 1.2;
+// A section's heading never ends a page with fewer of its rows than this below it.
+constexpr int kRowsKeptWithHeading = 3;
 
 const QString kItemCode = QStringLiteral("lblItemCode");
 const QString kItemDescription = QStringLiteral("lblItemDescription");
@@ -112,12 +114,21 @@ TPreparedItem ItemOf(const TReportObject& object) {
     return item;
 }
 
+// A band whose every object is hidden or not printable has nothing to show and takes no room; a band
+// without objects is a deliberate gap and stays.
+bool LeftOut(const TReportBand& band) {
+    return !band.Objects.empty() &&
+           std::none_of(band.Objects.begin(), band.Objects.end(),
+                        [](const TReportObject& o) { return o.Visible && o.Printable; });
+}
+
 TBandInstance Instantiate(const TReportBand& band, const TReportContent& content, int row) {
     TBandInstance instance;
     instance.Height = band.Height;
     const bool componentsRow = row >= 0 && IsComponentsSource(band.Source);
-    const bool subtotal =
-        componentsRow && content.Components[static_cast<std::size_t>(row)].ItemType == itSubtotal;
+    const std::uint8_t itemType =
+        componentsRow ? content.Components[static_cast<std::size_t>(row)].ItemType : std::uint8_t{itNone};
+    const bool totalRow = IsTotalRow(itemType);
 
     double grow = 0.0;
     double shrink = 0.0;
@@ -127,13 +138,16 @@ TBandInstance Instantiate(const TReportBand& band, const TReportContent& content
             continue;
         TReportObject object = source;
         if (componentsRow) {
-            // Subtotal rows stand out by a line under them and a caption set against the amount.
+            // Subtotal rows stand out by a line under them and a caption set against the amount; the grand
+            // total is bold besides.
             if (object.Name == kItemDescription)
-                object.HAlign = subtotal ? Qt::AlignRight : Qt::AlignLeft;
+                object.HAlign = totalRow ? Qt::AlignRight : Qt::AlignLeft;
             if (object.Name == kItemCode || object.Name == kItemDescription || object.Name == kItemQuantity ||
                 object.Name == kItemPrice || object.Name == kItemAmount) {
                 object.Frame.Left = object.Frame.Top = object.Frame.Right = false;
-                object.Frame.Bottom = subtotal;
+                object.Frame.Bottom = totalRow;
+                if (itemType == itGrandTotal)
+                    object.Bold = true;
             }
         }
         if (object.Kind == TReportObjectKind::Text) {
@@ -158,12 +172,18 @@ TBandInstance Instantiate(const TReportBand& band, const TReportContent& content
         }
         objects.push_back(std::move(object));
     }
-    instance.Height = std::max(0.0, band.Height + grow - shrink);
+    double othersBottom = 0.0;
     for (TReportObject& object : objects) {
         if (object.Stretch)
             object.Height += grow;
+        if (!(object.Kind == TReportObjectKind::Picture && object.Shrink))
+            othersBottom = std::max(othersBottom, object.Top + object.Height);
         instance.Items.push_back(ItemOf(object));
     }
+    // A picture that shrinks (or is missing) gives up its room, but not what the band's texts need.
+    instance.Height = std::max(0.0, band.Height + grow - shrink);
+    if (shrink > 0.0)
+        instance.Height = std::max(instance.Height, std::min(othersBottom, band.Height + grow));
     return instance;
 }
 
@@ -196,6 +216,8 @@ public:
                 break;
             case TReportBandKind::Title:
             case TReportBandKind::Summary: {
+                if (LeftOut(band))
+                    break;
                 TBandInstance instance = Instantiate(band, content_, -1);
                 if (!Fits(instance.Height + KeptHeightAfter(i)) && !PageIsEmpty())
                     NewPage();
@@ -207,11 +229,14 @@ public:
                     break;
                 headers_[band.Source] = &band;
                 TBandInstance header = Instantiate(band, content_, -1);
-                // A header never stands alone at the foot of a page.
-                double firstRow = 0.0;
-                if (const TReportBand* data = DataBandAfter(i, band.Source))
-                    firstRow = Instantiate(*data, content_, 0).Height;
-                if (!Fits(header.Height + firstRow) && !PageIsEmpty())
+                // A heading keeps a few of its rows with it at the foot of a page, or moves on with them.
+                double firstRows = 0.0;
+                if (const TReportBand* data = DataBandAfter(i, band.Source)) {
+                    const int kept = std::min(kRowsKeptWithHeading, RowCount(content_, band.Source));
+                    for (int row = 0; row < kept; ++row)
+                        firstRows += Instantiate(*data, content_, row).Height;
+                }
+                if (!Fits(header.Height + firstRows) && !PageIsEmpty())
                     NewPage();
                 Place(header);
                 break;
@@ -256,7 +281,7 @@ private:
             const TReportBand& next = t_.Bands[j + 1];
             if (next.Kind != TReportBandKind::Title && next.Kind != TReportBandKind::Summary)
                 break;
-            if (next.Visible)
+            if (next.Visible && !LeftOut(next))
                 height += Instantiate(next, content_, -1).Height;
         }
         return height;
@@ -270,8 +295,12 @@ private:
         out_.Pages.emplace_back();
         numbered_.emplace_back();
         y_ = t_.Page.TopMargin;
-        if (pageHeader_)
-            Place(Instantiate(*pageHeader_, content_, -1));
+        if (pageHeader_) {
+            TBandInstance header = Instantiate(*pageHeader_, content_, -1);
+            for (TPreparedItem& item : header.Items)
+                item.PageHeader = true;
+            Place(header);
+        }
         pageStart_ = y_;
     }
 
@@ -373,6 +402,8 @@ bool ReportValue(const TReportContent& content, int row, const QString& name, QS
 void FillTemplateObjects(TReportTemplate& t, const TReportContent& content) {
     if (!content.HeaderImage.isNull())
         SetPicture(t, QStringLiteral("imgHeader"), content.HeaderImage);
+    SetText(t, QStringLiteral("lblReportProduct"), content.ProductName.trimmed());
+    SetText(t, QStringLiteral("lblReportTitle"), content.ReportTitle.trimmed());
     SetText(t, QStringLiteral("lblUpsModel"), content.ModelName.trimmed());
     SetPicture(t, QStringLiteral("imgLayout"), content.LayoutImage);
     SetText(t, QStringLiteral("lblItemsSectionTitle"), content.ItemsSectionTitle.trimmed());
@@ -406,8 +437,13 @@ void FillTemplateObjects(TReportTemplate& t, const TReportContent& content) {
     t.SetVisible(QStringLiteral("FooterTotalPrice"), content.ShowsTotalFooter());
     SetText(t, QStringLiteral("lblDatasheetSectionTitle"), content.DatasheetSectionTitle.trimmed());
     SetText(t, QStringLiteral("lblNoteSectionTitle"), content.NoteSectionTitle.trimmed());
-    for (std::size_t i = 0; i < content.Notes.size(); ++i)
-        SetText(t, QStringLiteral("lblNote_%1").arg(i + 1), content.Notes[i].trimmed());
+    for (std::size_t i = 0; i < content.Notes.size(); ++i) {
+        const QString name = QStringLiteral("lblNote_%1").arg(i + 1);
+        SetText(t, name, content.Notes[i].trimmed());
+        // A note left empty gives up its line.
+        if (content.Notes[i].trimmed().isEmpty())
+            SetNotPrintable(t, name);
+    }
     SetText(t, QStringLiteral("lblNoteDataChange"), content.NoteDataChange.trimmed());
 }
 

@@ -21,8 +21,9 @@ inline constexpr char kDatasheetSource[] = "frxDataSetDatasheet";
 
 struct TPreparedItem {
     TReportObjectKind Kind = TReportObjectKind::Text;
-    QString ObjectName; // the template object it comes from
-    QRectF Rect;        // mm, from the page's top left corner
+    QString ObjectName;      // the template object it comes from
+    QRectF Rect;             // mm, from the page's top left corner
+    bool PageHeader = false; // part of the page header band
 
     // Text
     QString Text;

@@ -3,9 +3,14 @@
 #include "core/TableTexts.h"
 
 #include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -31,10 +36,13 @@ constexpr int kHeaderFill = 3;
 constexpr int kStripeFill = 4;
 constexpr int kMutedColour = 5;
 
-// Widths of the components columns: code, quantity, price, amount; the description takes the rest.
-constexpr int kCodeWidth = 2100;
-constexpr int kQuantityWidth = 900;
-constexpr int kMoneyWidth = 1500;
+// The components columns other than the description are as wide as their widest text (header or cell),
+// so that no header breaks inside a word in any language; the description takes the rest. The code column
+// gives way to the description beyond this share of the line.
+constexpr int kCodeMaxWidth = kTextWidth / 4;
+constexpr int kCellGap = 85;    // \trgaph: room on each side of a cell's text
+constexpr int kCellSlack = 120; // word processors measure a little differently
+constexpr int kTableFontHalfPoints = 19;
 constexpr int kParameterWidth = kTextWidth * 2 / 5;
 
 enum class TAlign { Left, Right };
@@ -66,7 +74,7 @@ std::string Border(const char* side, int width, int colour) {
 
 void AppendRow(std::string& out, const std::vector<TCell>& cells, const TRowStyle& style) {
     // Rows never break across pages; a header row comes back at the top of each page.
-    out += "\\trowd\\trgaph85\\trleft0\\trkeep";
+    out += "\\trowd\\trgaph" + std::to_string(kCellGap) + "\\trleft0\\trkeep";
     if (style.Header)
         out += "\\trhdr";
     if (style.Spacer)
@@ -88,7 +96,8 @@ void AppendRow(std::string& out, const std::vector<TCell>& cells, const TRowStyl
     out += "\n";
     for (const TCell& cell : cells) {
         out += "\\pard\\intbl\\plain\\f0";
-        out += style.Spacer ? "\\fs4" : "\\fs19\\sb50\\sa50";
+        out += style.Spacer ? std::string("\\fs4")
+                            : "\\fs" + std::to_string(kTableFontHalfPoints) + "\\sb50\\sa50";
         out += cell.Align == TAlign::Right ? "\\qr" : "\\ql";
         out += (style.Header || style.Bold) ? "\\b " : " ";
         if (!style.Spacer)
@@ -144,18 +153,77 @@ bool IsComponentRow(std::uint8_t itemType) {
     return itemType >= itInverterCabinet && itemType <= itService;
 }
 
+// Width of a table text in twips, in the document's font. Without a running application there are no fonts
+// to ask, and an average character width stands in.
+int TextWidth(const std::string& text, bool bold) {
+    if (text.empty())
+        return 0;
+    const QString shown = QString::fromStdString(text);
+    const double points = kTableFontHalfPoints / 2.0;
+    if (!qGuiApp)
+        return static_cast<int>(shown.size() * points * 20.0 * (bold ? 0.62 : 0.56) + 0.5);
+    // Measured at a fixed resolution so that the screen does not matter.
+    static QImage surface = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(static_cast<int>(kTwipsPerInch / 0.0254 + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(kTwipsPerInch / 0.0254 + 0.5));
+        return image;
+    }();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return static_cast<int>(std::ceil(QFontMetricsF(font, &surface).horizontalAdvance(shown)));
+}
+
+struct TComponentColumns {
+    int Code = 0;
+    int Description = 0;
+    int Quantity = 0;
+    int Price = 0;
+    int Amount = 0;
+};
+
+TComponentColumns ComponentColumns(const TReportContent& content) {
+    const bool prices = content.PricesVisible;
+    std::array<int, 5> widest{};
+    const auto take = [&](std::size_t column, const std::string& text, bool bold) {
+        widest[column] = std::max(widest[column], TextWidth(text, bold) + 2 * kCellGap + kCellSlack);
+    };
+    for (std::size_t column = 0; column < widest.size(); ++column)
+        take(column, Utf8(content.ItemColumns[column].trimmed()), true);
+    for (const TVstComponent& row : content.Components) {
+        const bool bold = IsTotalRow(row.ItemType);
+        take(0, row.ProductCode, bold);
+        take(2, row.Quantity, bold);
+        take(3, row.Price, bold);
+        take(4, row.Amount, bold);
+    }
+    if (content.ShowsTotalFooter())
+        take(4, Utf8(content.TotalValue.trimmed()), true);
+    TComponentColumns columns;
+    columns.Code = std::min(widest[0], kCodeMaxWidth);
+    columns.Quantity = widest[2];
+    if (prices) {
+        columns.Price = widest[3];
+        columns.Amount = widest[4];
+    }
+    columns.Description = kTextWidth - columns.Code - columns.Quantity - columns.Price - columns.Amount;
+    return columns;
+}
+
 void AppendComponents(std::string& out, const TReportContent& content) {
     const bool prices = content.PricesVisible;
-    const int descriptionWidth = kTextWidth - kCodeWidth - kQuantityWidth - (prices ? 2 * kMoneyWidth : 0);
+    const TComponentColumns widths = ComponentColumns(content);
     const auto cells = [&](const std::string& code, const std::string& description,
                            const std::string& quantity, const std::string& price, const std::string& amount,
                            TAlign descriptionAlign) {
-        std::vector<TCell> row = {{code, kCodeWidth, TAlign::Left},
-                                  {description, descriptionWidth, descriptionAlign},
-                                  {quantity, kQuantityWidth, TAlign::Right}};
+        std::vector<TCell> row = {{code, widths.Code, TAlign::Left},
+                                  {description, widths.Description, descriptionAlign},
+                                  {quantity, widths.Quantity, TAlign::Right}};
         if (prices) {
-            row.push_back({price, kMoneyWidth, TAlign::Right});
-            row.push_back({amount, kMoneyWidth, TAlign::Right});
+            row.push_back({price, widths.Price, TAlign::Right});
+            row.push_back({amount, widths.Amount, TAlign::Right});
         }
         return row;
     };
@@ -183,6 +251,12 @@ void AppendComponents(std::string& out, const TReportContent& content) {
             style.BottomLine = true;
             descriptionAlign = TAlign::Right;
             stripe = 0;
+        } else if (row.ItemType == itGrandTotal) {
+            // The grand total closes the list as the total footer closes an undivided one.
+            style.Bold = true;
+            style.TopLine = true;
+            style.Fill = kHeaderFill;
+            descriptionAlign = TAlign::Right;
         } else if (IsComponentRow(row.ItemType) && stripe++ % 2 == 1) {
             style.Fill = kStripeFill;
         }
@@ -197,8 +271,8 @@ void AppendComponents(std::string& out, const TReportContent& content) {
         total.Bold = true;
         total.TopLine = true;
         AppendRow(out,
-                  {{Utf8(content.TotalCaption.trimmed()), kTextWidth - kMoneyWidth, TAlign::Right},
-                   {Utf8(content.TotalValue.trimmed()), kMoneyWidth, TAlign::Right}},
+                  {{Utf8(content.TotalCaption.trimmed()), kTextWidth - widths.Amount, TAlign::Right},
+                   {Utf8(content.TotalValue.trimmed()), widths.Amount, TAlign::Right}},
                   total);
     }
     out += "\\pard\\plain\\f0\\fs8\\par\n";

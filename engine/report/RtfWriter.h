@@ -1,6 +1,7 @@
 #pragma once
 // The report as an RTF document: the same pictures, tables and notes as the printed report, laid out as
-// flowing text on A4 so that a word processor can edit the offer further.
+// flowing text on A4 so that a word processor can edit the offer further. The header picture is written
+// as given; the report export hands over the template's header with its texts drawn in.
 
 #include "ReportContent.h"
 

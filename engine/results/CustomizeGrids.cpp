@@ -19,6 +19,11 @@ bool IsComponentRow(int itemType) {
     return itemType >= itInverterCabinet;
 }
 
+// The table drawing makes a subtotal row bold; the grand total is drawn the same way.
+int FontItemType(int itemType) {
+    return itemType == itGrandTotal ? int{itSubtotal} : itemType;
+}
+
 } // namespace
 
 TCustomizeGridDelegate::TCustomizeGridDelegate(TLook look, QObject* parent)
@@ -35,10 +40,14 @@ void TCustomizeGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
     painter->save();
     if (look_ == TLook::glComponents) {
-        // One fill for every row; the lines under the rows mark the groups of a divided list.
+        // One fill for every row; the lines under the rows mark the groups of a divided list, and a double
+        // line closes it under the grand total.
         const bool bottomLine = !(divided_ && IsComponentRow(itemType));
-        const bool groupRow = itemType == itGroupSeparator || itemType == itSubtotal;
+        const bool groupRow = itemType == itGroupSeparator || IsTotalRow(static_cast<std::uint8_t>(itemType));
         PaintTableCell(*painter, opt.rect, 0, groupRow, bottomLine, false);
+        if (itemType == itGrandTotal)
+            painter->fillRect(QRect(opt.rect.left(), opt.rect.bottom() - 2, opt.rect.width(), 1),
+                              QColor(192, 192, 192));
     } else {
         PaintTableCell(*painter, opt.rect, row, false, false, column == 0 || filler);
     }
@@ -52,13 +61,13 @@ void TCustomizeGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
 
     if (!filler && !opt.text.isEmpty()) {
-        const TCellFont cell = CellFont(opt.font, row, column == 0, itemType);
+        const TCellFont cell = CellFont(opt.font, row, column == 0, FontItemType(itemType));
         painter->setFont(cell.Font);
         painter->setPen(selected ? HighlightFontColour() : cell.Colour);
         const QRect content = opt.rect.adjusted(kCellPadding, 0, -kCellPadding, 0);
         const QFontMetrics metrics(cell.Font);
-        if (look_ == TLook::glComponents && itemType == itSubtotal && column == 1) {
-            // The subtotal's caption stands against the amount beside it.
+        if (look_ == TLook::glComponents && IsTotalRow(static_cast<std::uint8_t>(itemType)) && column == 1) {
+            // A total's caption stands against the amount beside it.
             painter->drawText(content, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                               ElideAtWord(opt.text, metrics, content.width()));
         } else {
@@ -73,7 +82,7 @@ QSize TCustomizeGridDelegate::sizeHint(const QStyleOptionViewItem& option, const
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const TCellFont cell =
-        CellFont(opt.font, index.row(), index.column() == 0, index.data(grItemType).toInt());
+        CellFont(opt.font, index.row(), index.column() == 0, FontItemType(index.data(grItemType).toInt()));
     return {QFontMetrics(cell.Font).horizontalAdvance(opt.text) + 2 * kCellPadding,
             InterfaceMetrics().GridRowHeight};
 }

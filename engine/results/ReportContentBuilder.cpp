@@ -27,7 +27,9 @@ TReportContent BuildReportContent(TEngineContext& context, const TSearchParamete
     content.ModelName = QString::fromStdString(ups.ModelName).trimmed();
     content.Title = content.ModelName;
     content.Author = QString::fromStdString(context.Setup.ProductName).trimmed();
-    content.Subject = Translation(context, "IDS_RESULTS_38");
+    content.ProductName = content.Author;
+    content.ReportTitle = Translation(context, "IDS_RESULTS_59");
+    content.Subject = content.ReportTitle;
 
     std::vector<std::uint8_t> header;
     if (context.GetReportHeaderImage && context.GetReportHeaderImage(header) && !header.empty())
@@ -55,6 +57,9 @@ TReportContent BuildReportContent(TEngineContext& context, const TSearchParamete
     const char* notes[] = {"IDS_NOTES_02", "IDS_NOTES_03", "IDS_NOTES_04"};
     for (std::size_t i = 0; i < content.Notes.size(); ++i)
         content.Notes[i] = Translation(context, notes[i]);
+    // The third note explains the prices; a report without them has nothing for it to explain.
+    if (!content.PricesVisible)
+        content.Notes[2].clear();
     content.NoteDataChange = Translation(context, "IDS_NOTES_05");
     return content;
 }

@@ -1,5 +1,6 @@
 #include "core/BillOfMaterials.h"
 #include "core/DisplayFormats.h"
+#include "core/TechnicalData.h"
 
 #include "base/Format.h"
 
@@ -22,7 +23,10 @@ constexpr const char* kLanguageFile = R"(<?xml version="1.0" encoding="UTF-8"?>
   <TRANSLATION translation_ids="IDS_COMMON_06"><LST_VALUES><VALUE value_language="EN" value_string="kVA"/></LST_VALUES></TRANSLATION>
   <TRANSLATION translation_ids="IDS_COMMON_07"><LST_VALUES><VALUE value_language="EN" value_string="W"/></LST_VALUES></TRANSLATION>
   <TRANSLATION translation_ids="IDS_COMMON_08"><LST_VALUES><VALUE value_language="EN" value_string="kW"/></LST_VALUES></TRANSLATION>
-  <TRANSLATION translation_ids="IDS_RESULTS_08"><LST_VALUES><VALUE value_language="EN" value_string="Subtotal:"/></LST_VALUES></TRANSLATION>
+  <TRANSLATION translation_ids="IDS_RESULTS_08"><LST_VALUES><VALUE value_language="EN" value_string="Total price:"/></LST_VALUES></TRANSLATION>
+  <TRANSLATION translation_ids="IDS_RESULTS_56"><LST_VALUES><VALUE value_language="EN" value_string="Total UPS"/></LST_VALUES></TRANSLATION>
+  <TRANSLATION translation_ids="IDS_RESULTS_57"><LST_VALUES><VALUE value_language="EN" value_string="Total accessories:"/></LST_VALUES></TRANSLATION>
+  <TRANSLATION translation_ids="IDS_RESULTS_58"><LST_VALUES><VALUE value_language="EN" value_string="Total services"/></LST_VALUES></TRANSLATION>
 </LST_TRANSLATIONS>
 )";
 
@@ -760,20 +764,27 @@ TEST_F(BillOfMaterials, GridRowsGroupedAndFlat) {
     TUps ups = WithAccessories();
     TVstComponents rows{TVstComponent{}};
     const Currency grouped = BuildComponentRows(ups, rows, false, Context());
-    // UPS 1000 + 4 × 300.5 = 2202; accessories 2 × 99.99 + 49.5 = 249.48; services 250.
+    // UPS 1000 + 4 × 300.5 = 2202; accessories 2 × 99.99 + 49.5 = 249.48; services 250. Each subtotal
+    // names its group (a trailing colon dropped); the grand total closes the list.
     EXPECT_EQ(Describe(rows), (std::vector<std::string>{
                                   "10|P-IC1|Cabinet for 6 modules|1|1,000.00|1,000.00",
                                   "12|P-PM20|Power module 1.3 kVA|4|300.50|1,202.00",
-                                  "2||Subtotal|||€  2,202.00",
+                                  "2||Total UPS|||€  2,202.00",
                                   "1|||||",
                                   "18|P-HW80|Network card|2|99.99|199.98",
                                   "19|P-SW85|Shutdown software|1|49.50|49.50",
-                                  "2||Subtotal|||€  249.48",
+                                  "2||Total accessories|||€  249.48",
                                   "1|||||",
                                   "20|P-SV90|Start-up service|1|250.00|250.00",
-                                  "2||Subtotal|||€  250.00",
+                                  "2||Total services|||€  250.00",
+                                  "3||Total price|||€  2,701.48",
                               }));
     EXPECT_EQ(grouped, Currency::FromRaw(27014800));
+
+    // The preview's price is the same sum.
+    TDataForPreview preview;
+    BuildPreviewData(ups, preview, Context());
+    EXPECT_EQ(preview.cPrice, grouped);
 
     const Currency flat = BuildComponentRows(ups, rows, true, Context());
     EXPECT_EQ(Describe(rows), (std::vector<std::string>{
@@ -793,7 +804,8 @@ TEST_F(BillOfMaterials, GridRowsWithoutAccessoriesHaveNoSeparator) {
     EXPECT_EQ(Describe(rows), (std::vector<std::string>{
                                   "10|P-IC1|Cabinet for 6 modules|1|1,000.00|1,000.00",
                                   "12|P-PM20|Power module 1.3 kVA|4|300.50|1,202.00",
-                                  "2||Subtotal|||€  2,202.00",
+                                  "2||Total UPS|||€  2,202.00",
+                                  "3||Total price|||€  2,202.00",
                               }));
     EXPECT_EQ(total, Currency::FromInt(2202));
 }
@@ -828,12 +840,13 @@ TEST_F(BillOfMaterials, WithoutVisiblePricesMoneyTextsAreEmpty) {
 
         TVstComponents rows;
         const Currency total = BuildComponentRows(ups, rows, false, context);
-        ASSERT_EQ(rows.size(), 10u);
+        ASSERT_EQ(rows.size(), 11u);
         for (const TVstComponent& row : rows) {
             EXPECT_EQ(row.Price, "");
             EXPECT_EQ(row.Amount, "");
         }
-        EXPECT_EQ(rows[2].Description, "Subtotal");
+        EXPECT_EQ(rows[2].Description, "Total UPS");
+        EXPECT_EQ(rows[10].Description, "Total price");
         EXPECT_EQ(total, c.pricesKept ? Currency::FromRaw(27014800) : Currency());
     }
 }

@@ -700,6 +700,39 @@ TEST_F(TechnicalDataTest, AnyCabinetFormShowsTowerOrTheOnlyForm) {
               (std::vector<std::string>{"2 x D32 rack", "4 x D31 tower"}));
 }
 
+// The product data write sizes with the English letters; each language has its own.
+TEST_F(TechnicalDataTest, DimensionsTakeTheLettersOfTheLanguage) {
+    struct Case {
+        const char* written;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"W 600 × D 950 × H 2000 mm", "L 600 × P 950 × H 2000 mm"},
+        {"  W 88 x D 480 X H 438 mm ", "L 88 × P 480 × H 438 mm"},
+        {"W 1,200 × D 1.000 × H 2000", "L 1,200 × P 1.000 × H 2000"},
+        // Anything else is shown as written.
+        {"600 × 950 × 2000 mm", "600 × 950 × 2000 mm"},
+        {"D 950 × W 600 × H 2000 mm", "D 950 × W 600 × H 2000 mm"},
+        {"D10 rack", "D10 rack"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LocalDimensions(c.written, languages, setup.FormatSettings), c.shown) << c.written;
+    }
+    std::string otherLanguage = "XX";
+    const TLanguages without{otherLanguage};
+    EXPECT_EQ(LocalDimensions("W 600 × D 950 × H 2000 mm", without, setup.FormatSettings),
+              "W 600 × D 950 × H 2000 mm");
+
+    // Both the UPS and the battery cabinets' sizes in the technical data.
+    data.inverterCabinets[{kCabinetId, kRack}].Dimensions = "W 440 × D 600 × H 130 mm";
+    data.batteryCabinets[{kSmallBatteryCabinetId, kRack}].Dimensions = "W 600 × D 800 × H 1600 mm";
+    TUps ups = WithBatteryCabinets();
+    const TTechnicalDataList list = Technical(ups);
+    EXPECT_EQ(Value(list, "UPS dimensions"), "2 x L 440 × P 600 × H 130 mm");
+    EXPECT_EQ(Value(list, "Battery cabinet dimensions"), "4 x L 600 × P 800 × H 1600 mm");
+}
+
 TEST_F(TechnicalDataTest, PreviewTechnologyAndStructure) {
     struct Case {
         std::int32_t technology;

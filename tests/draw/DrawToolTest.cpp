@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -110,6 +112,17 @@ TEST(DrawToolTest, DrawsEverySamplePictureAtItsSizeAndFormat) {
             EXPECT_EQ(qAlpha(image.pixel(image.height() / 2, image.height() / 2)), 255);
         } else if (picture.kind == "report-header") {
             EXPECT_TRUE(IsWhite(corner));
+            // No words: the report writes its product name and title in its own language over the part
+            // right of the mark, which stays free of anything as dark as text.
+            int dark = 0;
+            for (int y = 0; y < image.height() * 9 / 10; ++y) {
+                for (int x = image.width() / 5; x < image.width() * 11 / 20; ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 0x90)
+                        ++dark;
+                }
+            }
+            EXPECT_EQ(dark, 0);
         } else {
             // A cabinet on the white layout canvas: white around it, the cabinet itself in the middle.
             EXPECT_TRUE(IsWhite(corner));

@@ -173,6 +173,86 @@ TEST(KorvexaTool, TextCsvAndTheOtherCommands) {
     EXPECT_GE(json["Results"][0]["Ups"]["RuntimeData"]["WithNeededKB"].get<int>(), 20);
 }
 
+// Where the catalogue divides the components list by category, each configuration's CSV lines close with
+// its grand total, the sum of the amounts above it, in the amount column; elsewhere there is none.
+TEST(KorvexaTool, CsvClosesADividedListWithItsGrandTotal) {
+    const std::regex total(R"re(^;"([^"]+)";;;"\D*([0-9.,]+)"$)re");
+    const std::regex component(R"re(^".*;"([0-9.,]+)"$)re");
+    const auto number = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+        return std::stod(text);
+    };
+    for (const auto& [catalogue, divided] : {std::pair{"380", true}, std::pair{"826", false}}) {
+        const ToolRun csv = Korvexa("search --power 1500VA --input single --output single --runtime 10 "
+                                    "--format csv --catalogue " +
+                                    std::string(catalogue));
+        ASSERT_EQ(csv.status, 0) << csv.out;
+        std::istringstream lines(csv.out);
+        std::string line;
+        double sum = 0.0;
+        int totals = 0;
+        int components = 0;
+        while (std::getline(lines, line)) {
+            ASSERT_FALSE(line.empty());
+            ASSERT_EQ(line.back(), '\r');
+            line.pop_back();
+            std::smatch m;
+            if (std::regex_match(line, m, total)) {
+                EXPECT_EQ(m[1].str(), "Total price") << catalogue;
+                EXPECT_NEAR(number(m[2].str()), sum, 0.005) << line;
+                sum = 0.0;
+                ++totals;
+            } else {
+                ASSERT_TRUE(std::regex_match(line, m, component)) << catalogue << ": " << line;
+                sum += number(m[1].str());
+                ++components;
+            }
+        }
+        EXPECT_GT(components, 3) << catalogue;
+        EXPECT_EQ(totals, divided ? 3 : 0) << catalogue << "\n" << csv.out;
+    }
+}
+
+// The report's title over the header picture, the PDF's subject and the letters of the sizes follow the
+// language of the report.
+TEST(KorvexaTool, ReportsInTheirLanguage) {
+    const TempFolder folder;
+    const struct {
+        const char* language;
+        const char* title;
+        const char* size;
+    } cases[] = {
+        {"ENG", "UPS configuration report", "W 600 × D 850 × H 1900 mm"},
+        {"ITA", "Rapporto di configurazione UPS", "L 600 × P 850 × A 1900 mm"},
+        {"FRA", "Rapport de configuration d'onduleur", "L 600 × P 850 × H 1900 mm"},
+    };
+    const auto output = [](const std::string& command) {
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t read = 0; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                text.append(buffer, read);
+            pclose(pipe);
+        }
+        return text;
+    };
+    for (const auto& c : cases) {
+        const std::string pdf = folder.Quoted(std::string("offer-") + c.language + ".pdf");
+        const ToolRun run =
+            Korvexa("search --input three --output three --power 80kVA --runtime 15 --language " +
+                        std::string(c.language) + " --report " + pdf,
+                    true);
+        ASSERT_EQ(run.status, 0) << run.out;
+        const std::string info = output("pdfinfo " + pdf);
+        std::smatch subject;
+        ASSERT_TRUE(std::regex_search(info, subject, std::regex("Subject: *([^\n]*)\n"))) << info;
+        EXPECT_EQ(subject[1].str(), c.title);
+        const std::string text = output("pdftotext " + pdf + " -");
+        for (const char* part : {"Korvexa", c.title, c.size})
+            EXPECT_NE(text.find(part), std::string::npos) << c.language << ": " << part << "\n" << text;
+    }
+}
+
 TEST(KorvexaTool, ExitCodesAndMessages) {
     struct Case {
         const char* arguments;

@@ -32,7 +32,7 @@ const IdRange kFamilies[] = {
     {"IDS_MESSAGES", 1, 3},      {"IDS_MESSAGES", 5, 21},      {"IDS_UPDATER", 1, 3},
     {"IDS_NOTES", 1, 5},         {"IDS_WIZ_BASE", 1, 28},      {"IDS_WIZ_BASE", 30, 33},
     {"IDS_WIZ_ADVANCED", 1, 11}, {"IDS_WIZ_ADVANCED", 13, 22}, {"IDS_WIZ_MODULAR", 1, 8},
-    {"IDS_WIZ_RUNTIME", 1, 5},   {"IDS_RESULTS", 1, 3},        {"IDS_RESULTS", 5, 55},
+    {"IDS_WIZ_RUNTIME", 1, 5},   {"IDS_RESULTS", 1, 3},        {"IDS_RESULTS", 5, 60},
     {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},       {"IDS_CABTYPE", 1, 2},
     {"IDS_TECHTYPE", 1, 2},
 };
@@ -82,6 +82,7 @@ const Filled kFilledTexts[] = {
     {"IDS_RESULTS_37", "%s"},      // quantity
     {"IDS_RESULTS_53", "%s"},      // largest number of units in parallel
     {"IDS_RESULTS_54", "%s"},      // number of configurations
+    {"IDS_RESULTS_60", "%s%s%s"},  // width, depth, height
 };
 
 std::string Id(const IdRange& range, int number) {

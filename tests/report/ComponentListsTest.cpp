@@ -14,7 +14,7 @@ using namespace kvx::testing;
 
 namespace {
 
-// A divided list: UPS group, subtotal, separator, accessories group, subtotal.
+// A divided list: UPS group, subtotal, separator, services group, subtotal, grand total.
 TVstComponents DividedRows() {
     return {
         Row(itInverterCabinet, "KX 100", "Cabinet 100 kVA", "1", "12.500,00", "12.500,00"),
@@ -23,20 +23,24 @@ TVstComponents DividedRows() {
         Row(itGroupSeparator, "", "", ""),
         Row(itService, "SRV 1", "Start-up 2 × 8 h", "1", "900,00", "900,00"),
         Row(itSubtotal, "", "Subtotal", "", "", "900,00"),
+        Row(itGrandTotal, "", "Total price", "", "", "€ 21.400,00"),
     };
 }
 
 } // namespace
 
-TEST(ComponentLists, CsvLinesHoldOnlyComponentsWithQuotedValues) {
+TEST(ComponentLists, CsvLinesHoldTheComponentsAndTheGrandTotalWithQuotedValues) {
+    // The grand total keeps every separator, so that its caption and sum stand in the description and
+    // amount columns.
     const std::vector<std::string> withPrices = {
         R"("KX 100";"Cabinet 100 kVA";"1";"12.500,00";"12.500,00")",
         R"("PM-25";"Power module 25 kVA";"4";"2.000,00";"8.000,00")",
         R"("SRV 1";"Start-up 2 × 8 h";"1";"900,00";"900,00")",
+        R"(;"Total price";;;"€ 21.400,00")",
     };
     EXPECT_EQ(ComponentsCsvLines(DividedRows(), true), withPrices);
 
-    // Without prices three fields remain, even where the rows still carry price texts.
+    // Without prices three fields remain, even where the rows still carry price texts, and no sum.
     const std::vector<std::string> withoutPrices = {
         R"("KX 100";"Cabinet 100 kVA";"1")",
         R"("PM-25";"Power module 25 kVA";"4")",
@@ -96,6 +100,8 @@ TEST(ComponentLists, ItemTypesOutsideTheComponentRangeAreLeftOut) {
     for (const std::uint8_t type : {std::uint8_t{itInverterCabinet}, std::uint8_t{itService}}) {
         EXPECT_EQ(OrderListLines({Row(type, "C", "D", "1")}).size(), 1u) << int(type);
     }
+    // The grand total is no item to order.
+    EXPECT_TRUE(OrderListLines({Row(itGrandTotal, "", "Total", "", "", "9")}).empty());
 }
 
 TEST(ComponentLists, WritesUtf8LinesEndedByCrLfReplacingTheFile) {

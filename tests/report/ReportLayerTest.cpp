@@ -44,6 +44,8 @@ TReportContent SampleContent() {
     c.Author = QStringLiteral("Korvexa");
     c.Subject = QStringLiteral("Configuration report");
     c.HeaderImage = Picture(1200, 160, QColor(23, 50, 77));
+    c.ProductName = QStringLiteral("Korvexa");
+    c.ReportTitle = QStringLiteral("Rapport de configuration");
     c.ModelName = QStringLiteral("  Arvenor Tessera 60 kVA  ");
     c.LayoutImage = Picture(900, 420, QColor(120, 140, 160));
     c.ItemsSectionTitle = QStringLiteral(" Components ");
@@ -60,6 +62,7 @@ TReportContent SampleContent() {
             "for remote supervision and orderly shutdown of the protected servers",
             "2", "610.00", "1,220.00", itManagementAccessory),
         Row("", "Subtotal", "", "", "1,220.00", itSubtotal),
+        Row("", "Grand total", "", "", "32,070.00", itGrandTotal),
     };
     c.TotalCaption = QStringLiteral("Total price:");
     c.TotalValue = QStringLiteral(" 32,070.00 ");
@@ -165,7 +168,8 @@ TEST_F(ReportLayer, SampleTemplateHoldsEveryNamedObject) {
     TReportTemplate t;
     QString error;
     ASSERT_TRUE(t.LoadFromFile(kSampleTemplate, &error)) << error.toStdString();
-    for (const char* name : {"imgHeader",           "lblUpsModel",
+    for (const char* name : {"imgHeader",           "lblReportProduct",
+                             "lblReportTitle",      "lblUpsModel",
                              "imgLayout",           "lblItemsSectionTitle",
                              "lblItemColCode",      "lblItemColDescription",
                              "lblItemColQuantity",  "lblItemColPrice",
@@ -195,7 +199,7 @@ TEST_F(ReportLayer, ValuesAreAnsweredByNameWithoutRegardToCase) {
         {"itemAmount", 2, QStringLiteral("30,850.00")},
         {"DatasheetParameter", 1, QStringLiteral("Runtime at 75 % load")},
         {"datasheetvalue", 0, QStringLiteral("60 kVA / 60 kW")},
-        {"ItemCode", 6, std::nullopt},
+        {"ItemCode", 7, std::nullopt},
         {"DatasheetValue", 2, std::nullopt},
         {"ItemColour", 0, std::nullopt},
     };
@@ -218,6 +222,8 @@ TEST_F(ReportLayer, PdfHoldsTheWholeConfigurationWithPrices) {
     const QString file = Export(content, QStringLiteral("offer.pdf"));
     const QString text = PdfText(file).simplified();
     for (const char* expected : {"Arvenor Tessera 60 kVA",
+                                 "Korvexa",
+                                 "Rapport de configuration",
                                  "Components",
                                  "Code",
                                  "Description",
@@ -234,6 +240,7 @@ TEST_F(ReportLayer, PdfHoldsTheWholeConfigurationWithPrices) {
                                  "1,220.00",
                                  "30,850.00",
                                  "Subtotal",
+                                 "Grand total",
                                  "Total price:",
                                  "32,070.00",
                                  "Technical data",
@@ -322,11 +329,15 @@ TEST_F(ReportLayer, SubtotalRowsAreLinedAndRightAlignedAndTheTotalFooterFollowsT
     ASSERT_EQ(descriptions.size(), content.Components.size());
     ASSERT_EQ(amounts.size(), content.Components.size());
     for (std::size_t i = 0; i < descriptions.size(); ++i) {
-        const bool subtotal = content.Components[i].ItemType == itSubtotal;
-        EXPECT_EQ((descriptions[i]->Alignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight, subtotal) << i;
-        EXPECT_EQ(descriptions[i]->Frame.Bottom, subtotal) << i;
-        EXPECT_EQ(amounts[i]->Frame.Bottom, subtotal) << i;
+        // The grand total is lined and aligned as a subtotal is, and bold besides.
+        const bool total = IsTotalRow(content.Components[i].ItemType);
+        const bool grand = content.Components[i].ItemType == itGrandTotal;
+        EXPECT_EQ((descriptions[i]->Alignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight, total) << i;
+        EXPECT_EQ(descriptions[i]->Frame.Bottom, total) << i;
+        EXPECT_EQ(amounts[i]->Frame.Bottom, total) << i;
         EXPECT_FALSE(amounts[i]->Frame.Top || amounts[i]->Frame.Left || amounts[i]->Frame.Right) << i;
+        EXPECT_EQ(descriptions[i]->Bold, grand) << i;
+        EXPECT_EQ(amounts[i]->Bold, grand) << i;
     }
 }
 
@@ -431,6 +442,109 @@ TEST_F(ReportLayer, PrintingDrawsTheChosenPages) {
         if (*c.Skipped) {
             EXPECT_FALSE(text.contains(QLatin1String(c.Skipped))) << c.From;
         }
+    }
+}
+
+// The header picture carries no words; the product name and the report's title stand over it as text, and
+// keep their room when there is no picture.
+TEST_F(ReportLayer, HeaderTextsStandOverThePicture) {
+    for (const bool picture : {true, false}) {
+        TReportContent content = SampleContent();
+        if (!picture)
+            content.HeaderImage = QImage();
+        const TPreparedReport prepared = Prepare(content);
+        ASSERT_FALSE(prepared.Pages.empty());
+        const TPreparedPage& page = prepared.Pages[0];
+        const TPreparedItem* product = FindItem(page, QStringLiteral("lblReportProduct"));
+        const TPreparedItem* title = FindItem(page, QStringLiteral("lblReportTitle"));
+        const TPreparedItem* model = FindItem(page, QStringLiteral("lblUpsModel"));
+        ASSERT_TRUE(product && title && model) << picture;
+        EXPECT_EQ(product->Text, QStringLiteral("Korvexa"));
+        EXPECT_EQ(title->Text, QStringLiteral("Rapport de configuration"));
+        EXPECT_TRUE(product->PageHeader && title->PageHeader);
+        EXPECT_FALSE(model->PageHeader);
+        EXPECT_LE(title->Rect.bottom(), model->Rect.top()) << picture;
+        if (picture) {
+            const TPreparedItem* header = FindItem(page, QStringLiteral("imgHeader"));
+            ASSERT_NE(header, nullptr);
+            EXPECT_TRUE(header->Rect.contains(product->Rect.united(title->Rect)));
+        }
+    }
+
+    // The header drawn as one picture, for the RTF: as wide as the band at the resolution asked, with the
+    // title's text in it.
+    TReportContent content = SampleContent();
+    content.HeaderImage = Picture(1200, 160, Qt::white);
+    const TPreparedReport prepared = Prepare(content);
+    const QImage header = RenderPageHeader(prepared, 254);
+    ASSERT_FALSE(header.isNull());
+    const TPreparedItem* band = FindItem(prepared.Pages[0], QStringLiteral("imgHeader"));
+    EXPECT_NEAR(header.width(), band->Rect.width() * 10, 1.0);
+    EXPECT_NEAR(header.height(), band->Rect.height() * 10, 1.0);
+    content.ReportTitle.clear();
+    const QImage untitled = RenderPageHeader(Prepare(content), 254);
+    ASSERT_EQ(untitled.size(), header.size());
+    const QRectF title = FindItem(prepared.Pages[0], QStringLiteral("lblReportTitle"))
+                             ->Rect.translated(-band->Rect.topLeft())
+                             .intersected(QRectF(QPointF(0, 0), band->Rect.size()));
+    int differing = 0;
+    for (int y = 0; y < header.height(); ++y) {
+        for (int x = 0; x < header.width(); ++x) {
+            if (header.pixel(x, y) != untitled.pixel(x, y)) {
+                ++differing;
+                EXPECT_TRUE(title.adjusted(-0.2, -0.2, 0.2, 0.2).contains(QPointF(x / 10.0, y / 10.0)))
+                    << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(differing, 100);
+    EXPECT_TRUE(RenderPageHeader(TPreparedReport{}).isNull());
+}
+
+// A section's heading moves to the next page unless three of its rows (or all, when it has fewer) fit
+// under it.
+TEST_F(ReportLayer, HeadingKeepsThreeOfItsRows) {
+    // The fixture's page leaves 20 mm under its title band: the 6 mm heading and three 5 mm rows need 21.
+    const struct {
+        int Rows;
+        int HeadingPage;
+    } cases[] = {{1, 0}, {2, 0}, {3, 1}, {8, 1}};
+    for (const auto& c : cases) {
+        TReportContent content = SampleContent();
+        content.Datasheet.clear();
+        for (int i = 0; i < c.Rows; ++i)
+            content.Datasheet.push_back({"Parameter " + std::to_string(i), "Value"});
+        const TPreparedReport prepared = Prepare(content, kFixtures + QStringLiteral("/KeepRows.fr3"));
+        int headingPage = -1;
+        std::vector<int> rowsPerPage(prepared.Pages.size());
+        for (std::size_t p = 0; p < prepared.Pages.size(); ++p) {
+            for (const TPreparedItem& item : prepared.Pages[p].Items) {
+                if (item.ObjectName == QLatin1String("lblDatasheetSectionTitle") && headingPage < 0)
+                    headingPage = static_cast<int>(p);
+                if (item.ObjectName == QLatin1String("lblDatasheetParameter"))
+                    ++rowsPerPage[p];
+            }
+        }
+        EXPECT_EQ(headingPage, c.HeadingPage) << c.Rows;
+        ASSERT_GE(headingPage, 0);
+        EXPECT_GE(rowsPerPage[static_cast<std::size_t>(headingPage)], std::min(3, c.Rows)) << c.Rows;
+    }
+}
+
+// An empty note, such as the one about prices in a report without them, takes no line; with it the notes
+// do not fit under the fixture's title band and all move to a second page.
+TEST_F(ReportLayer, EmptyNoteGivesUpItsLine) {
+    const struct {
+        QString Note;
+        std::size_t Pages;
+    } cases[] = {{QStringLiteral("Prices exclude VAT."), 2}, {QString(), 1}, {QStringLiteral("   "), 1}};
+    for (const auto& c : cases) {
+        TReportContent content = SampleContent();
+        content.Notes[2] = c.Note;
+        const TPreparedReport prepared = Prepare(content, kFixtures + QStringLiteral("/Notes.fr3"));
+        EXPECT_EQ(prepared.Pages.size(), c.Pages) << c.Note.toStdString();
+        EXPECT_EQ(FindItem(prepared, QStringLiteral("lblNote_3")) != nullptr, !c.Note.trimmed().isEmpty());
+        EXPECT_NE(FindItem(prepared, QStringLiteral("lblNoteDataChange")), nullptr);
     }
 }
 

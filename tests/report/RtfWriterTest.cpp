@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -12,11 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 using namespace kvx;
 using namespace kvx::testing;
 
 namespace {
+
+// Table texts are measured with the application's fonts, as in the program.
+class GuiApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "kvx_report_export_tests";
+        static char* argv[] = {name, nullptr};
+        if (!qGuiApp)
+            new QGuiApplication(argc, argv);
+    }
+};
+const ::testing::Environment* const kGuiApplication = ::testing::AddGlobalTestEnvironment(new GuiApplication);
 
 QImage Filled(int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -52,8 +67,10 @@ TReportContent Content(bool prices, bool divided) {
     }
     content.Components.push_back(
         Row(itService, "SRV-START", "Start-up 2 × 8 h {on site}", "1", money("990,00"), money("990,00")));
-    if (divided)
+    if (divided) {
         content.Components.push_back(Row(itSubtotal, "", "Subtotal", "", "", money("990,00")));
+        content.Components.push_back(Row(itGrandTotal, "", "Grand total", "", "", money("24.990,00")));
+    }
     content.TotalCaption = QStringLiteral("Total price");
     content.TotalValue = QStringLiteral("24.990,00");
     content.DatasheetSectionTitle = QStringLiteral("Technical data");
@@ -173,8 +190,9 @@ TEST(RtfWriter, ColumnsAndTotalFollowPricesAndDivision) {
         EXPECT_EQ(Count(headerRow, "\\cellx"), c.headerCells) << c.prices << c.divided;
         EXPECT_EQ(Contains(rtf, "Unit price"), c.prices);
         EXPECT_EQ(Contains(rtf, "Total price"), c.total) << c.prices << c.divided;
-        // A subtotal row: caption against the amount, closed by a line.
+        // A subtotal row: caption against the amount, closed by a line; the grand total likewise.
         EXPECT_EQ(Contains(rtf, "\\qr\\b Subtotal\\cell"), c.divided);
+        EXPECT_EQ(Contains(rtf, "\\qr\\b Grand total\\cell"), c.divided);
         EXPECT_TRUE(BracesBalance(rtf));
     }
 }
@@ -223,7 +241,9 @@ TEST(RtfWriter, LibreOfficeReadsTheReportBack) {
         EXPECT_TRUE(Contains(pricedText, price)) << price;
         EXPECT_FALSE(Contains(unpricedText, price)) << price;
     }
-    EXPECT_FALSE(Contains(pricedText, "Total price")); // divided by category
+    EXPECT_FALSE(Contains(pricedText, "Total price")); // divided by category: the grand total instead
+    EXPECT_TRUE(Contains(pricedText, "Grand total")) << pricedText;
+    EXPECT_TRUE(Contains(pricedText, "24.990,00")) << pricedText;
     // The quantities, each a cell of its own.
     EXPECT_TRUE(Contains(unpricedText, "\n4\n") || Contains(unpricedText, "\t4\t")) << unpricedText;
 
@@ -232,4 +252,46 @@ TEST(RtfWriter, LibreOfficeReadsTheReportBack) {
     ASSERT_FALSE(odt.isEmpty());
     // Zip entry names stand uncompressed in the archive, once in the local header and once in the directory.
     EXPECT_GE(odt.count("Pictures/"), 4);
+}
+
+// A word processor lays every column header out on one line, whatever the language: the columns are as
+// wide as their widest text.
+TEST(RtfWriter, ColumnHeadersStayWholeInEveryLanguage) {
+    const struct {
+        const char* Name;
+        std::array<const char*, 5> Headers;
+        const char* Total;
+    } languages[] = {
+        {"eng", {"Code", "Description", "Quantity", "Price", "Amount"}, "Total price"},
+        {"ita", {"Codice", "Descrizione", "Quantità", "Prezzo", "Importo"}, "Prezzo totale"},
+        {"fra", {"Code", "Description", "Quantité", "Prix", "Montant"}, "Prix total"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList files;
+    for (const auto& language : languages) {
+        TReportContent content = Content(true, true);
+        for (std::size_t i = 0; i < content.ItemColumns.size(); ++i)
+            content.ItemColumns[i] = QString::fromUtf8(language.Headers[i]);
+        content.Components.back().Description = language.Total;
+        content.Components.back().Amount = "€  124.990,00";
+        // A long code takes no more than its share; the description keeps the rest.
+        content.Components.front().ProductCode = "IT.KXM-120-MODULAR-FRAME-WITH-BYPASS";
+        files << dir.filePath(QString::fromLatin1(language.Name) + QStringLiteral(".rtf"));
+        ASSERT_TRUE(WriteReportRtf(content, files.back()));
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(Convert(dir.filePath(QStringLiteral("profile")), QStringLiteral("pdf"), out, files));
+    for (const auto& language : languages) {
+        const QString pdf =
+            out + QLatin1Char('/') + QString::fromLatin1(language.Name) + QStringLiteral(".pdf");
+        QProcess text;
+        text.start(QStringLiteral(KVX_PDFTOTEXT), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const std::string page = text.readAllStandardOutput().toStdString();
+        for (const char* header : language.Headers)
+            EXPECT_TRUE(Contains(page, header)) << language.Name << ": " << header << "\n" << page;
+        for (const char* whole : {language.Total, "124.990,00", "Modular cabinet 120 kVA"})
+            EXPECT_TRUE(Contains(page, whole)) << language.Name << ": " << whole << "\n" << page;
+    }
 }

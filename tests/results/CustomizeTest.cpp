@@ -6,6 +6,9 @@
 #include "base/TextUtils.h"
 #include "core/Batteries.h"
 #include "core/Enumerations.h"
+#include "core/MoneyTexts.h"
+#include "core/TechnicalData.h"
+#include "report/ComponentLists.h"
 #include "results/CheckGrid.h"
 #include "results/CustomizeGrids.h"
 #include "results/dlgAccessories.h"
@@ -132,6 +135,8 @@ private slots:
     void componentsListLooks_data();
     void componentsListLooks();
     void emptyGroupsLeaveNoTrace();
+    void namedSubtotalsAndGrandTotal();
+    void reportTitleAndPriceNote();
     void optionButtons();
     void chargersDialogChangesWorkingCopy();
     void copyPutsActivePageOnClipboard();
@@ -240,6 +245,8 @@ void TCustomizeTest::componentsListLooks() {
     const bool hasSubtotal = std::any_of(rows.begin(), rows.end(),
                                          [](const TVstComponent& r) { return r.ItemType == itSubtotal; });
     QCOMPARE(hasSubtotal, divided);
+    // Without the total panel the list closes with its grand total.
+    QCOMPARE(rows.back().ItemType == itGrandTotal, divided);
     for (const TVstComponent& row : rows) {
         if (row.ItemType >= itInverterCabinet)
             QCOMPARE(row.Price.empty(), hidden);
@@ -258,15 +265,18 @@ void TCustomizeTest::emptyGroupsLeaveNoTrace() {
     QVERIFY(sample.context->DivideItemsListByCategory);
     auto open = Open(sample, 0);
     TFrmCustomizeResult& form = *open->Form;
-    const std::string subtotalText =
-        CaptionWithoutColon(sample.engine.Languages.GetTranslation("IDS_RESULTS_08"));
+    const auto text = [&](const char* id) {
+        return sample.engine.Languages.GetTranslation(id);
+    };
 
-    // Nothing chosen yet: the cabinet group and its subtotal alone.
+    // Nothing chosen yet: the cabinet group, its subtotal and the grand total alone.
     std::vector<int> types = ItemTypes(form.ComponentRows());
     QCOMPARE(std::count(types.begin(), types.end(), int{itGroupSeparator}), 0);
     QCOMPARE(std::count(types.begin(), types.end(), int{itSubtotal}), 1);
-    QCOMPARE(types.back(), int{itSubtotal});
-    QCOMPARE(form.ComponentRows().back().Description, subtotalText);
+    QVERIFY(types.size() >= 2);
+    QCOMPARE(types[types.size() - 2], int{itSubtotal});
+    QCOMPARE(types.back(), int{itGrandTotal});
+    QCOMPARE(form.ComponentRows()[types.size() - 2].Description, text("IDS_RESULTS_56"));
     QVERIFY(!form.ComponentRows().back().Amount.empty());
 
     // A service: its group follows after one separator; the empty accessories group adds nothing.
@@ -275,12 +285,109 @@ void TCustomizeTest::emptyGroupsLeaveNoTrace() {
     QCOMPARE(std::count(types.begin(), types.end(), int{itGroupSeparator}), 1);
     QCOMPARE(std::count(types.begin(), types.end(), int{itSubtotal}), 2);
     const std::size_t n = types.size();
-    QVERIFY(n >= 4);
-    QCOMPARE(types[n - 4], int{itSubtotal});
-    QCOMPARE(types[n - 3], int{itGroupSeparator});
-    QCOMPARE(types[n - 2], int{itService});
-    QCOMPARE(types[n - 1], int{itSubtotal});
+    QVERIFY(n >= 5);
+    QCOMPARE(types[n - 5], int{itSubtotal});
+    QCOMPARE(types[n - 4], int{itGroupSeparator});
+    QCOMPARE(types[n - 3], int{itService});
+    QCOMPARE(types[n - 2], int{itSubtotal});
+    QCOMPARE(types[n - 1], int{itGrandTotal});
+    QCOMPARE(form.ComponentRows()[n - 2].Description, text("IDS_RESULTS_58"));
     QCOMPARE(Child<QTreeView>(&form, "VstComponents")->model()->rowCount(), static_cast<int>(n));
+}
+
+// The configuration of the report that showed three rows all called "Total price" and no sum: a three-phase
+// 80 kVA with two network cards, a Modbus card and three services.
+void TCustomizeTest::namedSubtotalsAndGrandTotal() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(80, 15, 2, 2));
+    QVERIFY(sample.context->DivideItemsListByCategory);
+    TUps& entry = (*sample.engine.Results)[0];
+    const auto choose = [](TAccessoryArray& list, std::int32_t id, std::int32_t quantity) {
+        const auto it =
+            std::find_if(list.begin(), list.end(), [id](const TAccessory& a) { return a.ID == id; });
+        QVERIFY2(it != list.end(), qPrintable(QString::number(id)));
+        it->Quantity = quantity;
+    };
+    choose(entry.Accessories.Hardware, 101, 2); // network card
+    choose(entry.Accessories.Hardware, 104, 1); // Modbus card
+    for (const std::int32_t service : {201, 203, 204})
+        choose(entry.Accessories.Services, service, 1);
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    QCOMPARE(form.TempUps().ModelName, std::string("TESSAR 80 kVA"));
+    const TSearchParameters& parameters = sample.engine.SearchParameters;
+    const auto money = [&](double amount) {
+        return FormatPrice(sample.engine.Setup, parameters, Currency::FromDouble(amount), true);
+    };
+    const auto text = [&](const char* id) {
+        return sample.engine.Languages.GetTranslation(id);
+    };
+
+    std::vector<std::pair<std::string, std::string>> totals;
+    for (const TVstComponent& row : form.ComponentRows()) {
+        if (IsTotalRow(row.ItemType))
+            totals.emplace_back(row.Description, row.Amount);
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {text("IDS_RESULTS_56"), money(42293.14)},
+        {text("IDS_RESULTS_57"), money(1242.00)},
+        {text("IDS_RESULTS_58"), money(2097.60)},
+        {Trim(CaptionWithoutColon(text("IDS_RESULTS_08"))), money(45632.74)},
+    };
+    QCOMPARE(totals, expected);
+    const TVstComponent& grand = form.ComponentRows().back();
+    QCOMPARE(int{grand.ItemType}, int{itGrandTotal});
+
+    // The preview of the same configuration shows the same sum.
+    TUps copy = form.TempUps();
+    TDataForPreview preview;
+    BuildPreviewData(copy, preview,
+                     TResultContext{sample.context->Data, sample.context->Prices, sample.context->Setup,
+                                    parameters, sample.context->Languages});
+    QCOMPARE(FormatPrice(sample.engine.Setup, parameters, preview.cPrice, true), grand.Amount);
+
+    // The grid's last row and the clipboard show it; the total panel stays hidden.
+    QVERIFY(!Child<QWidget>(&form, "pnlPrice")->isVisibleTo(&form));
+    const QAbstractItemModel* grid = Child<QTreeView>(&form, "VstComponents")->model();
+    const int last = grid->rowCount() - 1;
+    QCOMPARE(grid->index(last, 1).data().toString().toStdString(), grand.Description);
+    QCOMPARE(grid->index(last, 4).data().toString().toStdString(), grand.Amount);
+    QApplication::clipboard()->clear();
+    form.findChild<QAction*>(QStringLiteral("mnuPopupVstCopy"))->trigger();
+    const QStringList plain =
+        QApplication::clipboard()->mimeData()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(plain.back(), QString::fromStdString("\t" + grand.Description + "\t\t\t" + grand.Amount));
+
+    // The report and the components list end with it too.
+    const TReportContent content = form.ReportContent();
+    QVERIFY(content.Components == form.ComponentRows());
+    QVERIFY(!content.ShowsTotalFooter());
+    QCOMPARE(ComponentsCsvLines(content.Components, true).back(),
+             ";\"" + grand.Description + "\";;;\"" + grand.Amount + "\"");
+}
+
+// The report's title in its language names the PDF's subject and stands over the header picture; the note
+// about prices goes with the prices.
+void TCustomizeTest::reportTitleAndPriceNote() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    const auto tr = [&](const char* id) {
+        return QString::fromStdString(sample.engine.Languages.GetTranslation(id));
+    };
+    for (const bool hidden : {false, true}) {
+        auto open = Open(sample, 0, [hidden](TSearchParameters& p) { p.ForceHiddenPrices = hidden; });
+        const TReportContent content = open->Form->ReportContent();
+        QCOMPARE(content.ReportTitle, tr("IDS_RESULTS_59"));
+        QCOMPARE(content.Subject, content.ReportTitle);
+        QCOMPARE(content.ProductName.toStdString(), sample.engine.Setup.ProductName);
+        QCOMPARE(content.Notes[0], tr("IDS_NOTES_02"));
+        QCOMPARE(content.Notes[1], tr("IDS_NOTES_03"));
+        QCOMPARE(content.Notes[2], hidden ? QString() : tr("IDS_NOTES_04"));
+        QCOMPARE(content.NoteDataChange, tr("IDS_NOTES_05"));
+        open->Form->close();
+    }
 }
 
 void TCustomizeTest::optionButtons() {

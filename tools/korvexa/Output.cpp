@@ -5,22 +5,12 @@
 #include "core/BillOfMaterials.h"
 #include "core/MoneyTexts.h"
 #include "core/TechnicalData.h"
+#include "report/ComponentLists.h"
 
 #include <iomanip>
 
 namespace kvx {
 namespace {
-
-std::string Quoted(const std::string& value) {
-    std::string quoted = "\"";
-    for (char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"'; // a quote inside a value is doubled, as CSV readers expect
-        }
-    }
-    return quoted + "\"";
-}
 
 struct TResultTexts {
     TComponentsDataList components;
@@ -70,37 +60,24 @@ void WriteText(std::ostream& out, std::vector<TUps>& results, const TResultConte
 
 } // namespace
 
-void WriteComponentsCsv(std::ostream& out, TUps& ups, const TResultContext& context) {
+void WriteComponentsCsv(std::ostream& out, TUps& ups, const TResultContext& context, bool dividedByCategory) {
+    const bool prices = PricesVisible(context.Setup, context.Parameters);
     TVstComponents rows;
-    BuildComponentRows(ups, rows, true, context);
-    for (const TVstComponent& row : rows) {
-        if (row.ItemType < 10 || row.ItemType > 20) {
-            continue;
-        }
-        std::string line;
-        for (const std::string* value :
-             {&row.ProductCode, &row.Description, &row.Quantity, &row.Price, &row.Amount}) {
-            if (value->empty()) {
-                continue;
-            }
-            if (!line.empty()) {
-                line += ';';
-            }
-            line += Quoted(*value);
-        }
+    BuildComponentRows(ups, rows, !(dividedByCategory && prices), context);
+    for (const std::string& line : ComponentsCsvLines(rows, prices)) {
         out << line << "\r\n";
     }
 }
 
 void WriteResults(std::ostream& out, TOutputFormat format, std::vector<TUps>& results,
-                  const TResultContext& context, std::int64_t evaluationMs) {
+                  const TResultContext& context, std::int64_t evaluationMs, bool dividedByCategory) {
     switch (format) {
     case TOutputFormat::Text:
         WriteText(out, results, context);
         break;
     case TOutputFormat::Csv:
         for (TUps& ups : results) {
-            WriteComponentsCsv(out, ups, context);
+            WriteComponentsCsv(out, ups, context, dividedByCategory);
         }
         break;
     case TOutputFormat::Json: {

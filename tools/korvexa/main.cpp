@@ -591,7 +591,8 @@ int Search(TEngine& engine, const TOptions& options, const TResultContext& conte
         std::cerr << "korvexa: " << engine.Languages.GetTranslation("IDS_MESSAGES_03") << "\n";
         return kExitNothingFound;
     }
-    WriteResults(std::cout, Format(options), *engine.Results, context, elapsed);
+    WriteResults(std::cout, Format(options), *engine.Results, context, elapsed,
+                 engine.Ups->DivideItemsListByCategory());
     return WriteReport(engine, options);
 }
 
@@ -683,7 +684,8 @@ int Runtime(TEngine& engine, const TOptions& options, const TResultContext& cont
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
     std::vector<TUps> first(engine.Results->begin(), engine.Results->begin() + 1);
-    WriteResults(std::cout, Format(options), first, context, elapsed);
+    WriteResults(std::cout, Format(options), first, context, elapsed,
+                 engine.Ups->DivideItemsListByCategory());
     return kExitFound;
 }
 

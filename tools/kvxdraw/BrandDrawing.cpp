@@ -12,7 +12,6 @@ namespace kvxdraw {
 namespace {
 
 const QString ProductName = QStringLiteral("Korvexa");
-const QString ReportSubtitle = QStringLiteral("UPS configuration report");
 
 QImage NewImage(const QSize& size, bool transparent) {
     QImage image(size, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -94,21 +93,12 @@ QImage DrawReportHeader(const QSize& size) {
     const qreal markTop = std::round((h - barHeight - side) / 2);
     DrawBrandMark(p, QRectF(margin, markTop, side, side));
 
+    // The product name goes above the rule and the report's title below it: the report writes both as
+    // text in its own language, so the picture carries no words.
     const qreal textLeft = margin + side + std::round(h * 0.2);
-    const qreal textWidth = w * 0.55 - textLeft;
-    const qreal nameHeight = h * 0.36;
-    DrawProductName(p, textLeft, markTop + side * 0.3, textWidth, nameHeight);
-
     const qreal ruleY = std::round(markTop + side * 0.62);
     p.fillRect(QRectF(textLeft, ruleY, w - textLeft - margin, std::max<qreal>(1, std::round(h * 0.01))),
                BrandBlue);
-
-    const QFont subtitle =
-        FitFont(ReportSubtitle, QSizeF(textWidth, h * 0.2), false, static_cast<int>(h * 0.15));
-    p.setFont(subtitle);
-    p.setPen(QColor(0x4f, 0x5b, 0x67));
-    const QFontMetricsF metrics(subtitle);
-    p.drawText(QPointF(textLeft, std::round(ruleY + h * 0.06 + metrics.capHeight())), ReportSubtitle);
     p.end();
     return image;
 }

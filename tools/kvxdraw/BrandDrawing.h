@@ -10,7 +10,8 @@ namespace kvxdraw {
 // Transparent background: the logo goes onto the launcher's skinned panels.
 QImage DrawMainLogo(const QSize& size);
 QImage DrawInfoLogo(const QSize& size);
-// Opaque white: the header is printed.
+// Opaque white: the header is printed. Without words: the report writes its product name and title over it
+// in the report's language.
 QImage DrawReportHeader(const QSize& size);
 
 } // namespace kvxdraw

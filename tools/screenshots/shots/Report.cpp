@@ -1,4 +1,5 @@
-// The first page of a sample configuration's report, drawn as its PDF is drawn, at screen resolution.
+// Pages of a sample configuration's report, drawn as its PDF is drawn, at screen resolution: with an
+// accessory and a service chosen, so that the components list shows its subtotals and grand total.
 
 #include "ScreenshotRegistry.h"
 #include "SearchedEngine.h"
@@ -14,22 +15,33 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
 using namespace kvx;
 
-std::unique_ptr<QWidget> ReportPage(const kvxshots::TContext& shot) {
-    auto searched = kvxshots::SearchSample(shot, 6, 240);
+std::unique_ptr<QWidget> ReportPage(const kvxshots::TContext& shot, const std::u16string& language,
+                                    int pageIndex) {
+    auto searched = kvxshots::SearchSample(shot, 6, 240, false, language);
     if (!searched)
         return nullptr;
-    const TReportContent content = BuildReportContent(*searched->Context, searched->Engine.SearchParameters,
-                                                      searched->Engine.Results->front());
+    TUps& ups = searched->Engine.Results->front();
+    if (!ups.Accessories.Hardware.empty())
+        ups.Accessories.Hardware.front().Quantity = 1;
+    if (!ups.Accessories.Services.empty())
+        ups.Accessories.Services.front().Quantity = 1;
+    const TReportContent content =
+        BuildReportContent(*searched->Context, searched->Engine.SearchParameters, ups);
     TPreparedReport prepared;
     QString error;
     if (!PrepareReportFromFile(QDir(shot.ProgramFolder).filePath(QStringLiteral("Reports/MainReport.fr3")),
                                content, prepared, &error)) {
         std::fprintf(stderr, "kvxscreenshots: %s\n", qPrintable(error));
+        return nullptr;
+    }
+    if (pageIndex >= static_cast<int>(prepared.Pages.size())) {
+        std::fprintf(stderr, "kvxscreenshots: the report has no page %d\n", pageIndex + 1);
         return nullptr;
     }
     constexpr double kDotsPerMm = 96.0 / 25.4;
@@ -40,7 +52,7 @@ std::unique_ptr<QWidget> ReportPage(const kvxshots::TContext& shot) {
     page.fill(Qt::white);
     {
         QPainter painter(&page);
-        PaintReportPage(painter, prepared, 0);
+        PaintReportPage(painter, prepared, pageIndex);
     }
     auto label = std::make_unique<QLabel>();
     label->setPixmap(QPixmap::fromImage(page));
@@ -50,6 +62,11 @@ std::unique_ptr<QWidget> ReportPage(const kvxshots::TContext& shot) {
 }
 
 KVX_SCREENSHOT("report-page1", "The first page of a sample configuration's report, as its PDF draws it",
-               ReportPage, {});
+               [](const kvxshots::TContext& shot) { return ReportPage(shot, u"ENG", 0); }, {});
+KVX_SCREENSHOT("report-page1-french", "The first page of the same report in French",
+               [](const kvxshots::TContext& shot) { return ReportPage(shot, u"FRA", 0); }, {});
+KVX_SCREENSHOT("report-page2-french",
+               "The second page of the same report in French: technical data and notes",
+               [](const kvxshots::TContext& shot) { return ReportPage(shot, u"FRA", 1); }, {});
 
 } // namespace

@@ -16,20 +16,16 @@ using namespace kvx;
 TSearchedEngine::TSearchedEngine(const TContext& shot)
     : Engine((QDir(shot.ProgramFolder).absolutePath() + QStringLiteral("/libEngine.so")).toStdString()) {}
 
-std::unique_ptr<TSearchedEngine> SearchSample(const TContext& shot, float kva, int minutes, bool debugMode) {
+std::unique_ptr<TSearchedEngine> SearchSample(const TContext& shot, float kva, int minutes, bool debugMode,
+                                              const std::u16string& language) {
     auto searched = std::make_unique<TSearchedEngine>(shot);
     const std::u16string catalogue =
         (QDir(shot.SettingsFolder).absolutePath() + QStringLiteral("/Catalogues/380/")).toStdU16String();
     const std::string passwordText = kDefaultDatabasePassword;
     const std::u16string password(passwordText.begin(), passwordText.end());
-    const TEngineStartRecord record{&searched->Window,
-                                    &searched->Window,
-                                    nullptr,
-                                    u"",
-                                    u"ENG",
-                                    catalogue.c_str(),
-                                    password.c_str(),
-                                    debugMode ? u"DEBUG_ON" : u""};
+    const TEngineStartRecord record{
+        &searched->Window, &searched->Window, nullptr,          u"",
+        language.c_str(),  catalogue.c_str(), password.c_str(), debugMode ? u"DEBUG_ON" : u""};
     const std::int32_t started = searched->Engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
     if (started != KVX_OK && started != KVX_NO_PRICE_LIST) {
         std::fprintf(stderr, "kvxscreenshots: the engine did not start (%d)\n", started);
