@@ -1,10 +1,12 @@
 #include "HttpClient.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace kvx {
 namespace {
@@ -60,7 +62,11 @@ bool THttpClient::Run(QNetworkReply* reply, const std::function<bool(QNetworkRep
                       const std::function<void(qint64)>& progress) {
     const std::unique_ptr<QNetworkReply, TReplyDeleter> owner(reply);
     running_ = reply;
+    aborted_ = false;
+    failure_ = THttpFailure::hfNone;
     bool refused = false;
+    bool late = false;
+    reply->setReadBufferSize(ReadBufferSize);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (onData) {
@@ -88,15 +94,41 @@ bool THttpClient::Run(QNetworkReply* reply, const std::function<bool(QNetworkRep
             }
         });
     }
+    QTimer deadline;
+    if (deadline_.hasExpired()) {
+        late = true;
+        reply->abort();
+    } else if (!deadline_.isForever()) {
+        deadline.setSingleShot(true);
+        // A coarse timer may fire a little early, and the deadline would not hold for the next request.
+        deadline.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+            late = true;
+            reply->abort();
+        });
+        deadline.start(std::chrono::milliseconds(deadline_.remainingTime()));
+    }
     if (!reply->isFinished()) {
         loop.exec();
     }
     running_ = nullptr;
-    return !refused && reply->error() == QNetworkReply::NoError && IsSuccessStatus(*reply);
+    const bool ok =
+        !refused && !late && !aborted_ && reply->error() == QNetworkReply::NoError && IsSuccessStatus(*reply);
+    if (late) {
+        failure_ = THttpFailure::hfDeadline;
+    } else if (aborted_) {
+        failure_ = THttpFailure::hfAborted;
+    } else if (!ok && failure_ == THttpFailure::hfNone) {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        failure_ =
+            status.isValid() && !IsSuccessStatus(*reply) ? THttpFailure::hfStatus : THttpFailure::hfTransfer;
+    }
+    return ok;
 }
 
 bool THttpClient::Head(const QUrl& url, qint64& contentLength) {
     contentLength = -1;
+    failure_ = THttpFailure::hfTransfer;
     if (running_ != nullptr || !IsWebUrl(url)) {
         return false;
     }
@@ -115,7 +147,9 @@ bool THttpClient::Head(const QUrl& url, qint64& contentLength) {
 }
 
 bool THttpClient::GetToFile(const QUrl& url, const QString& file,
-                            std::function<void(qint64 received)> progress) {
+                            std::function<void(qint64 received)> progress, qint64 maxSize,
+                            QCryptographicHash* digest) {
+    failure_ = THttpFailure::hfTransfer;
     if (running_ != nullptr || !IsWebUrl(url)) {
         return false;
     }
@@ -123,9 +157,26 @@ bool THttpClient::GetToFile(const QUrl& url, const QString& file,
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    const auto write = [&output](QNetworkReply& reply) {
+    qint64 written = 0;
+    const auto write = [&](QNetworkReply& reply) {
+        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+        if (maxSize >= 0 && length.isValid() && length.toLongLong() > maxSize) {
+            failure_ = THttpFailure::hfTooLarge;
+            return false;
+        }
         const QByteArray data = reply.readAll();
-        return output.write(data) == data.size();
+        if (maxSize >= 0 && data.size() > maxSize - written) {
+            failure_ = THttpFailure::hfTooLarge;
+            return false;
+        }
+        if (output.write(data) != data.size()) {
+            return false;
+        }
+        written += data.size();
+        if (digest != nullptr) {
+            digest->addData(data);
+        }
+        return true;
     };
     bool ok = Run(manager_->get(Request(url)), write, progress);
     ok = output.flush() && ok;
@@ -138,17 +189,23 @@ bool THttpClient::GetToFile(const QUrl& url, const QString& file,
 
 bool THttpClient::GetToMemory(const QUrl& url, QByteArray& body, qint64 maxSize) {
     body.clear();
+    failure_ = THttpFailure::hfTransfer;
     if (running_ != nullptr || !IsWebUrl(url)) {
         return false;
     }
     QByteArray received;
-    const auto append = [&received, maxSize](QNetworkReply& reply) {
+    const auto append = [&](QNetworkReply& reply) {
         const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxSize) {
+            failure_ = THttpFailure::hfTooLarge;
             return false;
         }
         received += reply.readAll();
-        return received.size() <= maxSize;
+        if (received.size() > maxSize) {
+            failure_ = THttpFailure::hfTooLarge;
+            return false;
+        }
+        return true;
     };
     if (!Run(manager_->get(Request(url)), append, {})) {
         return false;
@@ -159,6 +216,7 @@ bool THttpClient::GetToMemory(const QUrl& url, QByteArray& body, qint64 maxSize)
 
 void THttpClient::Abort() {
     if (running_ != nullptr) {
+        aborted_ = true;
         running_->abort();
     }
 }

@@ -4,8 +4,9 @@
 
 #include "platform/Folders.h"
 #include "platform/VersionStamp.h"
+#include "update/UpdateFolders.h"
 
-#include <filesystem>
+#include <QString>
 
 namespace kvx {
 
@@ -13,7 +14,7 @@ TLauncherEnvironment DefaultLauncherEnvironment() {
     TLauncherEnvironment environment;
     environment.ProgramFolder = ProgramFolder();
     environment.SettingsFolder = SettingsFolder();
-    environment.UpdateTempFolder = WithTrailingSeparator(TempFolder() + "Mirelta");
+    environment.UpdateFoldersBase = DefaultUpdateFoldersBase().toStdString();
     environment.ExecutableFile = ModuleFileName(nullptr);
     return environment;
 }
@@ -42,20 +43,15 @@ TLauncherSession::~TLauncherSession() {
     End();
 }
 
-void TLauncherSession::DeleteUpdateTempFolder() const {
-    std::string folder = environment_.UpdateTempFolder;
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
+TUpdateRecovery TLauncherSession::TidyUpdateLeftovers() const {
+    QString error;
+    const TUpdateRecovery recovery = RecoverInterruptedUpdateLocked(
+        QString::fromStdString(DataFolder()), QString::fromStdString(CataloguesFolder()), error);
+    // An updater at work may be copying from one of them.
+    if (recovery != TUpdateRecovery::urBusy) {
+        RemoveLeftoverUpdateFolders(QString::fromStdString(environment_.UpdateFoldersBase));
     }
-    if (folder.empty()) {
-        return;
-    }
-    // remove_all takes a link in the folder's place away without following it.
-    std::error_code ec;
-    const std::filesystem::path path = std::filesystem::u8path(folder);
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-        std::filesystem::remove_all(path, ec);
-    }
+    return recovery;
 }
 
 bool TLauncherSession::ReadPathsAndSettings() {
@@ -68,6 +64,10 @@ std::string TLauncherSession::EngineLibraryFile() const {
 
 std::string TLauncherSession::CataloguesFolder() const {
     return WithTrailingSeparator(environment_.SettingsFolder) + "Catalogues/";
+}
+
+std::string TLauncherSession::DataFolder() const {
+    return WithTrailingSeparator(environment_.ProgramFolder) + "Data/";
 }
 
 TStartUpFailure TLauncherSession::RunStartUpSequence(const THostLink& host) {

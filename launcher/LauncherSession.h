@@ -8,6 +8,7 @@
 
 #include "base/GlobalSetupData.h"
 #include "lang/Languages.h"
+#include "update/UpdateJournal.h"
 
 #include <string>
 
@@ -15,10 +16,10 @@ namespace kvx {
 
 // Where the launcher finds its files. The program uses the real folders; tests point them elsewhere.
 struct TLauncherEnvironment {
-    std::string ProgramFolder;    // holds the engine library, "Lang/", "Skins/", "Data/"
-    std::string SettingsFolder;   // holds "Mirelta.ini" and "Catalogues/"
-    std::string UpdateTempFolder; // where the update check downloads to; deleted at every start
-    std::string ExecutableFile;   // the launcher's own file, for its version
+    std::string ProgramFolder;     // holds the engine library, "Lang/", "Skins/", "Data/"
+    std::string SettingsFolder;    // holds "Mirelta.ini" and "Catalogues/"
+    std::string UpdateFoldersBase; // this user's folder in which each update check makes its own folder
+    std::string ExecutableFile;    // the launcher's own file, for its version
 };
 
 // The real folders of this user and program.
@@ -53,8 +54,10 @@ public:
 
     const TLauncherEnvironment& Environment() const { return environment_; }
 
-    // Removes what an earlier run left in the update temporary folder.
-    void DeleteUpdateTempFolder() const;
+    // The first thing at start-up, unless an updater is at work: finishes what an interrupted update left
+    // in the data and catalogues folders (rolled back or completed), then removes the folders of earlier
+    // update checks that no running launcher uses. Says what it found of an interrupted update.
+    TUpdateRecovery TidyUpdateLeftovers() const;
 
     // The start-up sequence: settings, language file, own version, catalogues, engine library, engine.
     // Stops at the first step that fails and names it.
@@ -82,6 +85,8 @@ public:
 
     std::string EngineLibraryFile() const;
     std::string CataloguesFolder() const;
+    // The program's "Data/" folder, where the updater puts the databases.
+    std::string DataFolder() const;
 
     TLauncherSetupData Setup;
     TLanguages Languages{Setup.LanguageId};

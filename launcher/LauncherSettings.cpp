@@ -31,6 +31,9 @@ bool ReadSetupFile(TLauncherSetupData& setup) {
         setup.AutoCheckUpdates = ini.GetBool(Updates, AutoCheck, true);
         setup.UpdateServer = ini.GetString(Updates, Server, {});
         setup.UpdatePublicKey = ini.GetString(Updates, PublicKey, kDefaultUpdatePublicKey);
+        // A limit that is no whole number of megabytes above 0 leaves the default.
+        const int maxSize = ini.GetInteger(Updates, MaxUpdateSize, 0);
+        setup.UpdateMaxSizeMB = maxSize > 0 ? maxSize : TLauncherSetupFields().UpdateMaxSizeMB;
         setup.LanguageId = UpperCase(ini.GetString(Language, LanguageId, ReferenceLanguageId));
         setup.CountryCode = ini.GetString(Catalogue, Code, "-1");
         setup.CataloguePath = WithTrailingSeparator(

@@ -14,6 +14,7 @@ inline constexpr char Updates[] = "Updates";
 inline constexpr char AutoCheck[] = "bAutoCheck";
 inline constexpr char Server[] = "Server";
 inline constexpr char PublicKey[] = "PublicKey";
+inline constexpr char MaxUpdateSize[] = "MaxUpdateSizeMB";
 inline constexpr char Language[] = "Language";
 inline constexpr char LanguageId[] = "iLangId";
 inline constexpr char Catalogue[] = "Catalogue";

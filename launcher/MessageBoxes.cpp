@@ -13,15 +13,24 @@ bool TQtMessagePresenter::Present(QWidget* parent, TMessageKind kind, const QStr
     // Texts from the language file break lines with CR LF; a label shows the CR as a glyph.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    // A message may carry names from elsewhere (an update server's links): never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shown);
     switch (kind) {
     case TMessageKind::mkInformation:
-        QMessageBox::information(parent, caption, shown);
+        box.setIcon(QMessageBox::Information);
+        box.exec();
         return false;
     case TMessageKind::mkQuestion:
-        return QMessageBox::question(parent, caption, shown, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Yes) == QMessageBox::Yes;
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
     case TMessageKind::mkError:
-        QMessageBox::critical(parent, caption, shown);
+        box.setIcon(QMessageBox::Critical);
+        box.exec();
         return false;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "WaitCursor.h"
 #include "dlgDownloader.h"
 
+#include "base/Format.h"
 #include "ipc/StartProgram.h"
 #include "platform/Folders.h"
 #include "update/UpdateSignature.h"
@@ -44,38 +45,60 @@ private:
     bool active_;
 };
 
-// The temporary folder sits where other users may write (the system's temporary folder): it is only used
-// when it is a real folder of this user, closed to everyone else, so that nobody can plant a link or
-// swap a verified file before it is installed.
-bool PrepareTempFolder(const QString& folder) {
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        return false;
+// A link or name from the server as a message shows it: control characters written out, and no longer
+// than a line or two.
+QString ShownText(const QString& text) {
+    constexpr qsizetype MaxShown = 160;
+    QString shown;
+    for (const QChar c : text) {
+        if (shown.size() >= MaxShown) {
+            shown += QStringLiteral("...");
+            break;
+        }
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
     }
-    const QFileInfo info(folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder);
-    return info.isDir() && !info.isSymLink() &&
-           QFile::setPermissions(info.filePath(),
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return shown;
+}
+
+// A downloaded file as a message names it: the last part of its address.
+QString FileNameOf(const QString& url) {
+    return ShownText(url.mid(url.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+bool SameVersion(const TInfoVersion& a, const TInfoVersion& b) {
+    return a.wMajor == b.wMajor && a.wMinor == b.wMinor && a.wRelease == b.wRelease && a.wBuild == b.wBuild;
 }
 
 TUpdateCheckServices RealServices(QWidget* mainWindow, const TLanguages& languages) {
     TUpdateCheckServices services;
-    services.GetToFile = [](const QUrl& url, const QString& file) {
+    services.GetToFile = [](const QUrl& url, const QString& file, qint64 maxSize, QDeadlineTimer deadline) {
         THttpClient client;
-        return client.GetToFile(url, file);
+        client.SetDeadline(deadline);
+        return client.GetToFile(url, file, {}, maxSize);
     };
-    services.GetToMemory = [](const QUrl& url, QByteArray& body, qint64 maxSize) {
+    services.GetToMemory = [](const QUrl& url, QByteArray& body, qint64 maxSize, QDeadlineTimer deadline) {
         THttpClient client;
+        client.SetDeadline(deadline);
         return client.GetToMemory(url, body, maxSize);
     };
-    services.Download = [mainWindow, &languages](const QStringList& remote, const QStringList& local,
-                                                 const QByteArray& publicKey) {
-        return RunDownloader(mainWindow, languages, remote, local, publicKey);
+    services.Download = [mainWindow, &languages](const TUpdateDownloads& downloads,
+                                                 const QByteArray& publicKey, qint64 maxFileSize) {
+        return RunDownloader(mainWindow, languages, downloads, publicKey, maxFileSize);
     };
-    services.UnpackProgramUpdate = [](const QString& archive, QString& installer) {
-        return kvx::UnpackProgramUpdate(archive, installer);
+    services.UnpackProgramUpdate = [](const TUpdateDownload& archive, QString& installer,
+                                      TInstallFailure& failure) {
+        return kvx::UnpackProgramUpdate(archive, installer, failure);
     };
-    services.UnpackDataUpdates = [](const QString& tempFolder) {
-        return kvx::UnpackDataUpdates(tempFolder);
+    services.UnpackDataUpdates = [](const QString& tempFolder, const TUpdateDownloads& downloads,
+                                    qint64 maxTotalSize, TInstallFailure& failure, QString& failedUrl) {
+        return kvx::UnpackDataUpdates(tempFolder, downloads, maxTotalSize, failure, failedUrl);
+    };
+    services.ReadDatabaseVersion = [](const QString& file, TInfoVersion& version) {
+        return kvx::ReadDatabaseVersion(file, version);
     };
     services.StartProgram = [](const QString& program, const QStringList& arguments) {
         return kvx::StartProgram(program, arguments);
@@ -90,11 +113,12 @@ TUpdateCheckSettings UpdateCheckSettings(const TLauncherSession& session) {
     settings.Server = QString::fromStdString(session.Setup.UpdateServer);
     settings.PublicKey = QByteArray::fromStdString(session.Setup.UpdatePublicKey);
     settings.OemId = session.Setup.OemId;
-    settings.TempFolder = QString::fromStdString(session.Environment().UpdateTempFolder);
+    settings.TempBase = QString::fromStdString(session.Environment().UpdateFoldersBase);
     settings.ProgramFolder = QString::fromStdString(session.Setup.RootPath);
     settings.CataloguesFolder = QString::fromStdString(session.CataloguesFolder());
     settings.LanguageFile = QString::fromStdString(session.Setup.LanguageFile);
     settings.LanguageId = QString::fromStdString(session.Setup.LanguageId);
+    settings.MaxUpdateSize = session.Setup.UpdateMaxSizeMB * 1024 * 1024;
     return settings;
 }
 
@@ -119,7 +143,6 @@ TUpdateCheck::TUpdateCheck(TUpdateCheckSettings settings, TInstalledVersion inst
     : Services(RealServices(mainWindow, languages)), settings_(std::move(settings)),
       installed_(std::move(installed)), boxes_(boxes), languages_(languages), mainWindow_(mainWindow),
       closeLauncher_(std::move(closeLauncher)) {
-    settings_.TempFolder = WithSlash(settings_.TempFolder);
     settings_.ProgramFolder = WithSlash(settings_.ProgramFolder);
 }
 
@@ -128,6 +151,24 @@ TUpdateCheckResult TUpdateCheck::Run() {
     if (url.isEmpty()) {
         return TUpdateCheckResult::ucNoServer;
     }
+    QString error;
+    folder_ = TUpdateRunFolder::Create(settings_.TempBase, error);
+    if (!folder_) {
+        return TUpdateCheckResult::ucNoFolder;
+    }
+    const TUpdateCheckResult result = RunInFolder(url);
+    // Only what the updater or an installer goes on with stays, until the launcher's next start.
+    if (result != TUpdateCheckResult::ucInstalled) {
+        folder_->Remove();
+    }
+    if (mainWindow_ != nullptr) {
+        mainWindow_->activateWindow();
+        mainWindow_->setFocus();
+    }
+    return result;
+}
+
+TUpdateCheckResult TUpdateCheck::RunInFolder(const QUrl& url) {
     QByteArray text;
     TUpdateCheckResult failure = TUpdateCheckResult::ucNotReached;
     if (!FetchVersionControl(url, text, failure)) {
@@ -137,22 +178,16 @@ TUpdateCheckResult TUpdateCheck::Run() {
     if (!MarkUpdates(data, installed_)) {
         return TUpdateCheckResult::ucNothingNewer;
     }
-    const TUpdateCheckResult result = AskDownloadInstall(data);
-    if (mainWindow_ != nullptr) {
-        mainWindow_->activateWindow();
-        mainWindow_->setFocus();
-    }
-    return result;
+    return AskDownloadInstall(data);
 }
 
 bool TUpdateCheck::FetchVersionControl(const QUrl& url, QByteArray& text, TUpdateCheckResult& failure) {
     failure = TUpdateCheckResult::ucNotReached;
     const TWaitCursor wait;
-    if (!PrepareTempFolder(settings_.TempFolder)) {
-        return false;
-    }
-    const QString file = settings_.TempFolder + QLatin1String(VersionControlFileName);
-    const bool fetched = Services.GetToFile(url, file);
+    // Both requests together: a server that dribbles its answers out does not hold the start-up for long.
+    const QDeadlineTimer deadline(settings_.DeadlineMs);
+    const QString file = TempFolder() + QLatin1String(VersionControlFileName);
+    const bool fetched = Services.GetToFile(url, file, MaxVersionControlSize, deadline);
     QFile local(file);
     if (!fetched || !local.open(QIODevice::ReadOnly) || local.size() <= 0 ||
         local.size() > MaxVersionControlSize) {
@@ -168,7 +203,7 @@ bool TUpdateCheck::FetchVersionControl(const QUrl& url, QByteArray& text, TUpdat
     }
     QByteArray signature;
     const QUrl signatureUrl(url.toString() + QStringLiteral(".sig"));
-    if (!Services.GetToMemory(signatureUrl, signature, MaxSignatureSize) ||
+    if (!Services.GetToMemory(signatureUrl, signature, MaxSignatureSize, deadline) ||
         !VerifyDataSignature(text, signature, settings_.PublicKey)) {
         text.clear();
         failure = TUpdateCheckResult::ucNotVerified;
@@ -179,34 +214,33 @@ bool TUpdateCheck::FetchVersionControl(const QUrl& url, QByteArray& text, TUpdat
 
 TUpdateCheckResult TUpdateCheck::AskDownloadInstall(const TUpdatedData& data) {
     const TInteractiveCursor cursor;
+    // What cannot be accepted is said before the user is asked to agree to it.
+    TUpdateDownloads downloads;
+    QString refused;
+    if (!BuildDownloadList(data, TempFolder(), downloads, refused)) {
+        boxes_.ShowError(
+            FormatText(languages_.GetTranslation("IDS_CONTAINER_27"), {ShownText(refused).toStdString()}),
+            false);
+        return TUpdateCheckResult::ucRefused;
+    }
+    if (downloads.empty()) {
+        return TUpdateCheckResult::ucNothingNewer;
+    }
+    if (DownloadsTotalSize(downloads) > settings_.MaxUpdateSize) {
+        boxes_.ShowError(FormatText(languages_.GetTranslation("IDS_CONTAINER_28"),
+                                    {std::to_string(settings_.MaxUpdateSize / (1024 * 1024))}),
+                         false);
+        return TUpdateCheckResult::ucRefused;
+    }
     if (!boxes_.ConfirmQuestion(languages_.GetTranslation("IDS_CONTAINER_14") + "\r\n", false)) {
         return TUpdateCheckResult::ucDeclined;
     }
-    QStringList remote;
-    QStringList local;
-    if (!BuildDownloadLists(data, settings_.TempFolder, remote, local)) {
-        boxes_.ShowError("IDS_CONTAINER_21", true);
-        return TUpdateCheckResult::ucRefused;
-    }
-    if (remote.isEmpty()) {
-        return TUpdateCheckResult::ucNothingNewer;
-    }
-    switch (Services.Download(remote, local, settings_.PublicKey)) {
-    case DownloadSucceeded:
-        break;
-    case DownloadCancelled:
-        boxes_.ShowInformation("IDS_CONTAINER_22", true);
-        return TUpdateCheckResult::ucDownloadFailed;
-    case DownloadFailed:
-        boxes_.ShowError("IDS_CONTAINER_21", true);
-        return TUpdateCheckResult::ucDownloadFailed;
-    default:
+    if (!ShowDownloadOutcome(Services.Download(downloads, settings_.PublicKey, settings_.MaxUpdateSize))) {
         return TUpdateCheckResult::ucDownloadFailed;
     }
-    const bool installed =
-        data.Executable.ToUpdate ? InstallProgramUpdate(local.front()) : InstallDataUpdates();
+    const bool installed = data.Executable.ToUpdate ? InstallProgramUpdate(downloads.front())
+                                                    : InstallDataUpdates(data, downloads);
     if (!installed) {
-        boxes_.ShowError("IDS_UPDATER_03", true);
         return TUpdateCheckResult::ucInstallFailed;
     }
     if (closeLauncher_) {
@@ -215,22 +249,81 @@ TUpdateCheckResult TUpdateCheck::AskDownloadInstall(const TUpdatedData& data) {
     return TUpdateCheckResult::ucInstalled;
 }
 
-bool TUpdateCheck::InstallProgramUpdate(const QString& archive) {
-    QString installer;
-    if (!Services.UnpackProgramUpdate(archive, installer) || installer.isEmpty()) {
+bool TUpdateCheck::ShowDownloadOutcome(const TDownloadOutcome& outcome) {
+    switch (outcome.ExitValue) {
+    case DownloadSucceeded:
+        return true;
+    case DownloadCancelled:
+        boxes_.ShowInformation("IDS_CONTAINER_22", true);
+        return false;
+    case DownloadFailed:
+        if (outcome.Failure == TDownloadFailure::dfVerification) {
+            ShowNotVerified(outcome.FailedUrl);
+        } else {
+            boxes_.ShowError("IDS_CONTAINER_21", true);
+        }
+        return false;
+    default:
         return false;
     }
-    return Services.StartProgram(installer, {QStringLiteral("/LANG=") + settings_.LanguageId});
 }
 
-bool TUpdateCheck::InstallDataUpdates() {
-    if (!Services.UnpackDataUpdates(settings_.TempFolder)) {
+void TUpdateCheck::ShowNotVerified(const QString& url) {
+    boxes_.ShowError(
+        FormatText(languages_.GetTranslation("IDS_CONTAINER_26"), {FileNameOf(url).toStdString()}), false);
+}
+
+bool TUpdateCheck::InstallProgramUpdate(const TUpdateDownload& archive) {
+    QString installer;
+    TInstallFailure failure = TInstallFailure::ifNone;
+    if (!Services.UnpackProgramUpdate(archive, installer, failure) || installer.isEmpty()) {
+        if (failure == TInstallFailure::ifVerification) {
+            ShowNotVerified(archive.Url);
+        } else {
+            boxes_.ShowError("IDS_UPDATER_03", true);
+        }
         return false;
     }
+    if (!Services.StartProgram(installer, {QStringLiteral("/LANG=") + settings_.LanguageId})) {
+        boxes_.ShowError("IDS_UPDATER_03", true);
+        return false;
+    }
+    return true;
+}
+
+bool TUpdateCheck::InstallDataUpdates(const TUpdatedData& data, const TUpdateDownloads& downloads) {
+    const QString temp = TempFolder();
+    TInstallFailure failure = TInstallFailure::ifNone;
+    QString failedUrl;
+    if (!Services.UnpackDataUpdates(temp, downloads, settings_.MaxUpdateSize, failure, failedUrl)) {
+        if (failure == TInstallFailure::ifVerification) {
+            ShowNotVerified(failedUrl);
+        } else {
+            boxes_.ShowError("IDS_UPDATER_03", true);
+        }
+        return false;
+    }
+    // The signed file said which version the product database is: the archive must have brought exactly
+    // that, not an older one nor another file under its name.
+    if (data.DbMain.ToUpdate) {
+        TInfoVersion found{};
+        const QString database = temp + QStringLiteral("Data/") + QLatin1String(ProductDatabaseFileName);
+        if (!Services.ReadDatabaseVersion(database, found) || !SameVersion(found, data.DbMain.Version)) {
+            boxes_.ShowError(FormatText(languages_.GetTranslation("IDS_CONTAINER_29"),
+                                        {InfoVersionText(data.DbMain.Version)}),
+                             false);
+            return false;
+        }
+    }
     const QString updater = settings_.ProgramFolder + QString::fromStdString(UpdaterFileName());
-    return Services.StartProgram(
-        updater, UpdaterArguments(settings_.TempFolder, settings_.ProgramFolder + QStringLiteral("Data/"),
-                                  settings_.CataloguesFolder, settings_.LanguageFile, settings_.LanguageId));
+    if (!Services.StartProgram(updater,
+                               UpdaterArguments(temp, settings_.ProgramFolder + QStringLiteral("Data/"),
+                                                settings_.CataloguesFolder, settings_.LanguageFile,
+                                                settings_.LanguageId))) {
+        boxes_.ShowError("IDS_UPDATER_03", true);
+        return false;
+    }
+    return true;
 }
 
 } // namespace kvx

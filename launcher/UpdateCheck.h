@@ -6,14 +6,20 @@
 
 #include "DataModule.h"
 #include "MessageBoxes.h"
+#include "UpdateInstall.h"
 #include "VersionControl.h"
+#include "dlgDownloader.h"
+
+#include "update/UpdateFolders.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -21,16 +27,22 @@ namespace kvx {
 
 class TLauncherSession;
 
+// How long fetching the version-control file and its signature may take together, however the server
+// dribbles them out: the check runs unasked at start-up.
+inline constexpr int DefaultCheckDeadlineMs = 60000;
+
 // What the check works with, taken from the launcher's settings and folders.
 struct TUpdateCheckSettings {
     QString Server;        // base URL of the update server; empty: no check
     QByteArray PublicKey;  // base64 key of the maker; empty: nothing verifies, nothing is installed
     int OemId = 0;         // the branding variant in the server's path
-    QString TempFolder;    // where the downloads go
+    QString TempBase;      // the user's own folder in which each check makes a new folder for its downloads
     QString ProgramFolder; // holds the updater and "Data/"
     QString CataloguesFolder;
     QString LanguageFile;
     QString LanguageId;
+    qint64 MaxUpdateSize = DefaultMaxUpdateSize; // all files of one update together
+    int DeadlineMs = DefaultCheckDeadlineMs;
 };
 
 TUpdateCheckSettings UpdateCheckSettings(const TLauncherSession& session);
@@ -45,24 +57,34 @@ inline constexpr qint64 MaxVersionControlSize = 1024 * 1024;
 inline constexpr qint64 MaxSignatureSize = 4096;
 
 struct TUpdateCheckServices {
-    std::function<bool(const QUrl& url, const QString& file)> GetToFile;
-    std::function<bool(const QUrl& url, QByteArray& body, qint64 maxSize)> GetToMemory;
-    // Shows the downloader for the two lists (every file verified against the key); its exit value.
-    std::function<int(const QStringList& remote, const QStringList& local, const QByteArray& publicKey)>
+    // Both stop at `maxSize` bytes and at the deadline.
+    std::function<bool(const QUrl& url, const QString& file, qint64 maxSize, QDeadlineTimer deadline)>
+        GetToFile;
+    std::function<bool(const QUrl& url, QByteArray& body, qint64 maxSize, QDeadlineTimer deadline)>
+        GetToMemory;
+    // Shows the downloader for the files (each verified against what it must be and against the key).
+    std::function<TDownloadOutcome(const TUpdateDownloads& downloads, const QByteArray& publicKey,
+                                   qint64 maxFileSize)>
         Download;
-    std::function<bool(const QString& archive, QString& installer)> UnpackProgramUpdate;
-    std::function<bool(const QString& tempFolder)> UnpackDataUpdates;
+    std::function<bool(const TUpdateDownload& archive, QString& installer, TInstallFailure& failure)>
+        UnpackProgramUpdate;
+    std::function<bool(const QString& tempFolder, const TUpdateDownloads& downloads, qint64 maxTotalSize,
+                       TInstallFailure& failure, QString& failedUrl)>
+        UnpackDataUpdates;
+    std::function<bool(const QString& file, TInfoVersion& version)> ReadDatabaseVersion;
     std::function<bool(const QString& program, const QStringList& arguments)> StartProgram;
 };
 
 // How a check ended.
 enum class TUpdateCheckResult {
     ucNoServer,    // no usable server configured
-    ucNotReached,  // the version-control file could not be fetched (or was empty or too large)
+    ucNoFolder,    // no private folder could be made for the downloads
+    ucNotReached,  // the version-control file could not be fetched (or was empty or too large, or too slow)
     ucNotVerified, // its signature was missing or wrong; it was deleted unread
     ucNothingNewer,
+    ucRefused,        // the offer was refused before the user was asked: a link or name would have put a
+                      // download elsewhere, an archive had no size and SHA-256, or all was too large
     ucDeclined,       // the user answered No
-    ucRefused,        // a link or name of the file would have put a download outside the temporary folder
     ucDownloadFailed, // the downloader was cancelled or failed
     ucInstallFailed,
     ucInstalled // the installer or the updater started; the launcher closes
@@ -75,18 +97,26 @@ public:
     TUpdateCheck(TUpdateCheckSettings settings, TInstalledVersion installed, const TMessageBoxes& boxes,
                  const TLanguages& languages, QWidget* mainWindow, std::function<void()> closeLauncher);
 
+    // Runs the check in a new folder of its own, removed at the end unless the updater or an installer
+    // took over.
     TUpdateCheckResult Run();
+    // The check's folder (with a trailing "/"); empty before Run made it.
+    QString TempFolder() const { return folder_ ? folder_->Path() : QString(); }
 
     TUpdateCheckServices Services;
 
 private:
+    TUpdateCheckResult RunInFolder(const QUrl& url);
     // False with the way the check ends when the file was not fetched or did not verify.
     bool FetchVersionControl(const QUrl& url, QByteArray& text, TUpdateCheckResult& failure);
     TUpdateCheckResult AskDownloadInstall(const TUpdatedData& data);
-    bool InstallProgramUpdate(const QString& archive);
-    bool InstallDataUpdates();
+    bool ShowDownloadOutcome(const TDownloadOutcome& outcome);
+    bool InstallProgramUpdate(const TUpdateDownload& archive);
+    bool InstallDataUpdates(const TUpdatedData& data, const TUpdateDownloads& downloads);
+    void ShowNotVerified(const QString& url);
 
     TUpdateCheckSettings settings_;
+    std::unique_ptr<TUpdateRunFolder> folder_;
     TInstalledVersion installed_;
     const TMessageBoxes& boxes_;
     const TLanguages& languages_;

@@ -60,9 +60,14 @@ bool IsZero(const TInfoVersion& v) {
     return v.wMajor == 0 && v.wMinor == 0 && v.wRelease == 0 && v.wBuild == 0;
 }
 
-void ReadItem(const TIniFile& ini, const char* versionKey, const char* linkKey, TUpdatedItemData& item) {
-    item.Version = ParseVersionText(ini.GetString(MainSection, versionKey, {}));
-    item.WebLink = ini.GetString(MainSection, linkKey, {});
+TArchiveBinding ReadBinding(const TIniFile& ini, const std::string& section, const std::string& item) {
+    return {ini.GetString(section, item + "Size", {}), ini.GetString(section, item + "SHA256", {})};
+}
+
+void ReadItem(const TIniFile& ini, const std::string& item, TUpdatedItemData& data) {
+    data.Version = ParseVersionText(ini.GetString(MainSection, item + "Version", {}));
+    data.WebLink = ini.GetString(MainSection, item + "Link", {});
+    data.Archive = ReadBinding(ini, MainSection, item);
 }
 
 // A name that stays a single entry inside the folder it is put in.
@@ -76,21 +81,22 @@ QString WithSlash(const QString& folder) {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// Adds one transfer; false when the link or the local name it gives is refused.
-bool AddTransfer(const std::string& link, const QString& folder, QStringList& remote, QStringList& local) {
+// Adds one transfer; false with the refused link when the link or the local name it gives is refused, or
+// the archive is not bound to a size and digest.
+bool AddTransfer(const std::string& link, const TArchiveBinding& binding, const QString& folder,
+                 const char* linkKey, TUpdateDownloads& downloads, QString& refused) {
     const QString url = QString::fromStdString(link);
     const QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();
-    if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        parsed.host().isEmpty()) {
-        return false;
-    }
     const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!IsPlainName(name)) {
+    const TFileDigest expected = ArchiveDigest(binding);
+    if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        parsed.host().isEmpty() || !IsPlainName(name) || !expected.IsKnown()) {
+        // An empty link is named by its key, so that the message still says which.
+        refused = url.isEmpty() ? QLatin1String(linkKey) : url;
         return false;
     }
-    remote << url;
-    local << folder + name;
+    downloads.push_back({url, folder + name, expected});
     return true;
 }
 
@@ -105,9 +111,9 @@ TUpdatedData ReadVersionControl(const QByteArray& iniText) {
     TIniFile ini;
     ini.LoadFromText(text);
     TUpdatedData data;
-    ReadItem(ini, "ProgramVersion", "ProgramLink", data.Executable);
-    ReadItem(ini, "DatabaseVersion", "DatabaseLink", data.DbMain);
-    ReadItem(ini, "DevicesVersion", "DevicesLink", data.DbDevices);
+    ReadItem(ini, "Program", data.Executable);
+    ReadItem(ini, "Database", data.DbMain);
+    ReadItem(ini, "Devices", data.DbDevices);
     data.Catalogues.WebLinks.Database = ini.GetString(MainSection, "CataloguesLink", {});
     data.Catalogues.WebLinks.Pricelist = ini.GetString(MainSection, "PricelistsLink", {});
     for (const auto& [key, code] : ini.SectionValues(CataloguesListSection)) {
@@ -117,7 +123,9 @@ TUpdatedData ReadVersionControl(const QByteArray& iniText) {
         TUpdatedCatalogueItem item;
         item.Code = code;
         item.Database.Version = ini.GetString(code, "CatalogueVersion", {});
+        item.Database.Archive = ReadBinding(ini, code, "Catalogue");
         item.Pricelist.Version = ini.GetString(code, "PricelistVersion", {});
+        item.Pricelist.Archive = ReadBinding(ini, code, "Pricelist");
         data.Catalogues.Items.push_back(std::move(item));
     }
     return data;
@@ -192,44 +200,75 @@ std::string FillLinkTemplate(std::string_view linkTemplate, std::string_view cod
     return link;
 }
 
-bool BuildDownloadLists(const TUpdatedData& data, const QString& tempFolder, QStringList& remote,
-                        QStringList& local) {
-    remote.clear();
-    local.clear();
+TFileDigest ArchiveDigest(const TArchiveBinding& binding) {
+    TFileDigest digest;
+    const std::optional<std::int64_t> size = ReadDecimal<std::int64_t>(binding.Size);
+    const QByteArray sha256 = QByteArray::fromStdString(binding.Sha256);
+    if (size && *size > 0 && IsSha256Text(sha256)) {
+        digest.Size = *size;
+        digest.Sha256 = sha256.toLower();
+    }
+    return digest;
+}
+
+bool BuildDownloadList(const TUpdatedData& data, const QString& tempFolder, TUpdateDownloads& downloads,
+                       QString& refused) {
+    downloads.clear();
+    refused.clear();
     const QString temp = WithSlash(tempFolder);
     bool ok = true;
     if (data.Executable.ToUpdate) {
-        ok = AddTransfer(data.Executable.WebLink, temp, remote, local);
+        ok = AddTransfer(data.Executable.WebLink, data.Executable.Archive, temp, "ProgramLink", downloads,
+                         refused);
     } else {
         const QString dataFolder = temp + QStringLiteral("Data/");
         if (data.DbMain.ToUpdate) {
-            ok = ok && AddTransfer(data.DbMain.WebLink, dataFolder, remote, local);
+            ok = ok && AddTransfer(data.DbMain.WebLink, data.DbMain.Archive, dataFolder, "DatabaseLink",
+                                   downloads, refused);
         }
         if (data.DbDevices.ToUpdate) {
-            ok = ok && AddTransfer(data.DbDevices.WebLink, dataFolder, remote, local);
+            ok = ok && AddTransfer(data.DbDevices.WebLink, data.DbDevices.Archive, dataFolder, "DevicesLink",
+                                   downloads, refused);
         }
         for (const TUpdatedCatalogueItem& item : data.Catalogues.Items) {
+            if (!ok) {
+                break;
+            }
             if (!item.Database.ToUpdate && !item.Pricelist.ToUpdate) {
                 continue;
             }
             const QString code = QString::fromStdString(item.Code);
-            ok = ok && IsPlainName(code);
+            if (!IsPlainName(code)) {
+                refused = code;
+                ok = false;
+                break;
+            }
             const QString folder = temp + QStringLiteral("Catalogues/") + code + QLatin1Char('/');
             if (item.Database.ToUpdate) {
-                ok = ok && AddTransfer(FillLinkTemplate(data.Catalogues.WebLinks.Database, item.Code), folder,
-                                       remote, local);
+                ok = ok && AddTransfer(FillLinkTemplate(data.Catalogues.WebLinks.Database, item.Code),
+                                       item.Database.Archive, folder, "CataloguesLink", downloads, refused);
             }
             if (item.Pricelist.ToUpdate) {
                 ok = ok && AddTransfer(FillLinkTemplate(data.Catalogues.WebLinks.Pricelist, item.Code),
-                                       folder, remote, local);
+                                       item.Pricelist.Archive, folder, "PricelistsLink", downloads, refused);
             }
         }
     }
     if (!ok) {
-        remote.clear();
-        local.clear();
+        downloads.clear();
     }
     return ok;
+}
+
+qint64 DownloadsTotalSize(const TUpdateDownloads& downloads) {
+    qint64 total = 0;
+    for (const TUpdateDownload& download : downloads) {
+        // Held at the largest number rather than wrapping to a small one.
+        total = download.Expected.Size > std::numeric_limits<qint64>::max() - total
+                    ? std::numeric_limits<qint64>::max()
+                    : total + download.Expected.Size;
+    }
+    return total;
 }
 
 QStringList UpdaterArguments(const QString& tempFolder, const QString& dataFolder,

@@ -5,6 +5,8 @@
 
 #include "DataModule.h"
 
+#include "update/UpdateDigest.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,14 +19,25 @@ namespace kvx {
 
 inline constexpr char VersionControlFileName[] = "VersionControl.txt";
 
+// The size in bytes and the SHA-256 the signed file gives for one archive. Written under keys that older
+// programs never ask for, so that they read the same file as before: "<item>Size" and "<item>SHA256" (the
+// item being "Program", "Database" and "Devices" in "MAIN", "Catalogue" and "Pricelist" in a catalogue's
+// own section).
+struct TArchiveBinding {
+    std::string Size;   // decimal, as written (trimmed)
+    std::string Sha256; // 64 hexadecimal digits, as written (trimmed)
+};
+
 struct TUpdatedItemData {
     TInfoVersion Version{};
     std::string WebLink;
+    TArchiveBinding Archive;
     bool ToUpdate = false;
 };
 
 struct TUpdatedCatalogueData {
     std::string Version; // a decimal integer by convention (a date as YYYYMMDD); anything when offered
+    TArchiveBinding Archive;
     bool ToUpdate = false;
 };
 
@@ -81,13 +94,30 @@ bool MarkUpdates(TUpdatedData& data, const TInstalledVersion& installed);
 // stays, since addresses carry percent escapes ("%20") that a formatter would read as fields.
 std::string FillLinkTemplate(std::string_view linkTemplate, std::string_view code);
 
-// The marked files as parallel lists of URLs and local files below `tempFolder`: a marked program update
-// alone, into the folder itself; otherwise the databases into "Data/" and each catalogue's files into
-// "Catalogues/<code>/". Each local file takes its name from the URL's part after the last "/".
+// One file to fetch: from where, to where, and what it must be.
+struct TUpdateDownload {
+    QString Url;
+    QString LocalFile;
+    TFileDigest Expected;
+};
+using TUpdateDownloads = std::vector<TUpdateDownload>;
+
+// The size and digest a binding gives; unknown (IsKnown() false) unless the size is a whole number above
+// 0 and the digest 64 hexadecimal digits.
+TFileDigest ArchiveDigest(const TArchiveBinding& binding);
+
+// The marked files below `tempFolder`: a marked program update alone, into the folder itself; otherwise
+// the databases into "Data/" and each catalogue's files into "Catalogues/<code>/". Each local file takes
+// its name from the URL's part after the last "/", and must be what the file binds it to.
 // The file comes from the server, so a link that is not http(s), a name or code that is empty, "." or
-// "..", or holds a separator, a colon or a NUL would put a file elsewhere: false, both lists empty.
-bool BuildDownloadLists(const TUpdatedData& data, const QString& tempFolder, QStringList& remote,
-                        QStringList& local);
+// "..", or holds a separator, a colon or a NUL would put a file elsewhere, and an archive without its
+// size and SHA-256 could be any archive: false, the list empty, and `refused` names the link (its key when
+// it is empty, or the catalogue code) that was refused.
+bool BuildDownloadList(const TUpdatedData& data, const QString& tempFolder, TUpdateDownloads& downloads,
+                       QString& refused);
+
+// The sum of the files' signed sizes.
+qint64 DownloadsTotalSize(const TUpdateDownloads& downloads);
 
 // The updater's arguments: /SP= the temporary folder, /DP= the data folder, /CP= the catalogues folder
 // (each with a trailing separator), /LF= the language file, /LI= the language; each value in double quotes.

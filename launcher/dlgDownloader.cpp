@@ -10,6 +10,7 @@
 #include "skin/Skin.h"
 #include "update/UpdateSignature.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,16 +142,18 @@ void TFrmDownloader::MyIdleHandler() {
 
 void TFrmDownloader::Download() {
     if (RemoteFileList.size() != LocalFileList.size()) {
-        ExitValue = DownloadFailed;
+        Fail(TDownloadFailure::dfTransfer, QString());
         return;
     }
     qint32 total = 0;
+    QList<qint64> announced;
     for (const QString& url : RemoteFileList) {
         qint64 length = -1;
         if (!httpClient_.Head(QUrl(url), length)) {
             total = 0;
             break;
         }
+        announced << length;
         total = AddAnnounced(total, length);
     }
     totalWorkCount_ = total;
@@ -160,29 +163,49 @@ void TFrmDownloader::Download() {
         return;
     }
     if (totalWorkCount_ <= 0) {
-        ExitValue = DownloadFailed;
+        Fail(TDownloadFailure::dfTransfer, QString());
         return;
     }
     progressBar_->setRange(0, total);
     for (qsizetype i = 0; i < RemoteFileList.size(); ++i) {
         QDir().mkpath(QFileInfo(LocalFileList[i]).absolutePath());
-        if (!DownloadFile(RemoteFileList[i], LocalFileList[i])) {
+        if (!DownloadFile(i, announced.value(i, -1))) {
             return;
         }
     }
 }
 
-bool TFrmDownloader::DownloadFile(const QString& url, const QString& file) {
+void TFrmDownloader::Fail(TDownloadFailure failure, const QString& url) {
+    ExitValue = DownloadFailed;
+    Failure = failure;
+    FailedUrl = url;
+}
+
+bool TFrmDownloader::DownloadFile(qsizetype index, qint64 announced) {
+    const QString& url = RemoteFileList[index];
+    const QString& file = LocalFileList[index];
+    const TFileDigest expected = ExpectedList.value(index);
+    // The signed size bounds the body; without one, the size the server announced; without that, the
+    // largest update.
+    const qint64 limit = expected.IsKnown() ? expected.Size : announced > 0 ? announced : MaxFileSize;
     lastWorkCount_ = 0;
-    const bool received =
-        httpClient_.GetToFile(QUrl(url), file, [this](qint64 bytes) { HttpClientWork(bytes); });
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const bool received = httpClient_.GetToFile(
+        QUrl(url), file, [this](qint64 bytes) { HttpClientWork(bytes); }, limit, &digest);
+    const qint64 size = QFileInfo(file).size();
     bool succeeded = false;
     if (downloadCanceled_) {
         ExitValue = DownloadCancelled;
-    } else if (!received || QFileInfo(file).size() <= 0) {
-        ExitValue = DownloadFailed;
+    } else if (!received && expected.IsKnown() && httpClient_.LastFailure() == THttpFailure::hfTooLarge) {
+        Fail(TDownloadFailure::dfVerification, url);
+    } else if (!received || size <= 0) {
+        Fail(TDownloadFailure::dfTransfer, url);
+    } else if (expected.IsKnown() && (size != expected.Size || digest.result().toHex() != expected.Sha256)) {
+        Fail(TDownloadFailure::dfVerification, url);
     } else if (verifySignatures_ && !SignatureVerifies(url, file)) {
-        ExitValue = downloadCanceled_ ? DownloadCancelled : DownloadFailed;
+        if (downloadCanceled_) {
+            ExitValue = DownloadCancelled;
+        }
     } else {
         ExitValue = DownloadSucceeded;
         succeeded = true;
@@ -197,9 +220,20 @@ bool TFrmDownloader::DownloadFile(const QString& url, const QString& file) {
 bool TFrmDownloader::SignatureVerifies(const QString& url, const QString& file) {
     QByteArray signature;
     if (!httpClient_.GetToMemory(QUrl(url + QLatin1String(kSignatureSuffix)), signature, MaxSignatureSize)) {
+        // No signature where it belongs, or none of a signature's size, is a signature that fails; a
+        // network that fails is the network's.
+        const THttpFailure failure = httpClient_.LastFailure();
+        Fail(failure == THttpFailure::hfStatus || failure == THttpFailure::hfTooLarge
+                 ? TDownloadFailure::dfVerification
+                 : TDownloadFailure::dfTransfer,
+             url);
         return false;
     }
-    return !downloadCanceled_ && VerifyFileSignature(file, signature, signatureKey_);
+    if (downloadCanceled_ || !VerifyFileSignature(file, signature, signatureKey_)) {
+        Fail(TDownloadFailure::dfVerification, url);
+        return false;
+    }
+    return true;
 }
 
 void TFrmDownloader::HttpClientWork(qint64 received) {
@@ -212,17 +246,22 @@ void TFrmDownloader::HttpClientWork(qint64 received) {
     lblDownload_->setText(QString::fromStdString(text));
 }
 
-int RunDownloader(QWidget* parent, const TLanguages& languages, const QStringList& remoteFiles,
-                  const QStringList& localFiles, const QByteArray& publicKeyText) {
+TDownloadOutcome RunDownloader(QWidget* parent, const TLanguages& languages,
+                               const TUpdateDownloads& downloads, const QByteArray& publicKeyText,
+                               qint64 maxFileSize) {
     try {
         TFrmDownloader downloader(languages, parent);
-        downloader.RemoteFileList = remoteFiles;
-        downloader.LocalFileList = localFiles;
+        for (const TUpdateDownload& download : downloads) {
+            downloader.RemoteFileList << download.Url;
+            downloader.LocalFileList << download.LocalFile;
+            downloader.ExpectedList << download.Expected;
+        }
+        downloader.MaxFileSize = maxFileSize;
         downloader.SetSignatureKey(publicKeyText);
         downloader.exec();
-        return downloader.ExitValue;
+        return {downloader.ExitValue, downloader.Failure, downloader.FailedUrl};
     } catch (...) {
-        return DownloadFailed;
+        return {DownloadFailed, TDownloadFailure::dfTransfer, QString()};
     }
 }
 

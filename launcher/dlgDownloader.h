@@ -4,6 +4,7 @@
 // fills the two lists, shows the window modally and reads ExitValue once it has closed.
 
 #include "HttpClient.h"
+#include "VersionControl.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -23,6 +24,19 @@ inline constexpr int DownloadSucceeded = 1;
 inline constexpr int DownloadCancelled = 2;
 inline constexpr int DownloadFailed = 3;
 
+// What made a download fail: the network, or a file that is not what the maker signed.
+enum class TDownloadFailure { dfNone, dfTransfer, dfVerification };
+
+// How a download ended; for a failure, which file and why.
+struct TDownloadOutcome {
+    int ExitValue = 0;
+    TDownloadFailure Failure = TDownloadFailure::dfNone;
+    QString FailedUrl;
+};
+
+// What one update may bring at most, unless the settings say otherwise.
+inline constexpr qint64 DefaultMaxUpdateSize = qint64(2) * 1024 * 1024 * 1024;
+
 class TFrmDownloader : public QDialog {
     Q_OBJECT
 
@@ -32,7 +46,16 @@ public:
 
     QStringList RemoteFileList; // URLs to fetch
     QStringList LocalFileList;  // the local file of each URL, same index
+    // What each file must be, same index (missing or unknown: only its announced size bounds it). A body
+    // is never read beyond the size it must have, or else beyond the size its server announced.
+    QList<TFileDigest> ExpectedList;
+    // The bound of a file whose size is neither known nor announced.
+    qint64 MaxFileSize = DefaultMaxUpdateSize;
     int ExitValue = 0;
+    // After a failure (ExitValue 3): whether the network failed or a file was not the one signed, and
+    // the URL of the file concerned.
+    TDownloadFailure Failure = TDownloadFailure::dfNone;
+    QString FailedUrl;
 
     // From now on every fetched file must come with a detached signature (its URL + ".sig") that
     // verifies against this public key; one that does not is deleted and the download fails.
@@ -52,8 +75,10 @@ protected:
 private:
     void MyIdleHandler();
     void Download();
-    bool DownloadFile(const QString& url, const QString& file);
+    bool DownloadFile(qsizetype index, qint64 announced);
+    // False with the failure set when the signature is missing or wrong, or could not be fetched.
     bool SignatureVerifies(const QString& url, const QString& file);
+    void Fail(TDownloadFailure failure, const QString& url);
     void HttpClientWork(qint64 received);
 
     const TLanguages& languages_;
@@ -74,10 +99,11 @@ private:
     QPushButton* btnCancel_;
 };
 
-// Shows the downloader modally over `parent` for the two lists, every file checked against the
-// public key, and returns its ExitValue (3 when the window could not be shown). The caller shows the
-// message that goes with it.
-int RunDownloader(QWidget* parent, const TLanguages& languages, const QStringList& remoteFiles,
-                  const QStringList& localFiles, const QByteArray& publicKeyText);
+// Shows the downloader modally over `parent` for the files, every file checked against what it must be
+// and against the public key, and returns how it ended (3, a transfer failure, when the window could not
+// be shown). The caller shows the message that goes with it.
+TDownloadOutcome RunDownloader(QWidget* parent, const TLanguages& languages,
+                               const TUpdateDownloads& downloads, const QByteArray& publicKeyText,
+                               qint64 maxFileSize = DefaultMaxUpdateSize);
 
 } // namespace kvx

@@ -200,12 +200,14 @@ TFrmMireltaMain::TFrmMireltaMain(TLauncherEnvironment environment, TMessagePrese
     setWindowTitle(QString::fromLatin1(FatalErrorCaption));
     gCallbackWindow = this;
 
-    session_.DeleteUpdateTempFolder();
+    // Before anything opens the databases: an interrupted update is put right first.
+    const TUpdateRecovery recovery = session_.TidyUpdateLeftovers();
     CreateParts();
     LayoutWindow();
     if (!RunStartUp()) {
         return;
     }
+    ShowUpdateRecovery(recovery);
     SetCaptions();
     ApplyBranding();
     if (session_.Setup.DebugMode) {
@@ -412,6 +414,23 @@ bool TFrmMireltaMain::RunStartUp() {
         return false;
     }
     return true;
+}
+
+void TFrmMireltaMain::ShowUpdateRecovery(TUpdateRecovery recovery) {
+    switch (recovery) {
+    case TUpdateRecovery::urRolledBack:
+        boxes_.ShowInformation("IDS_UPDATER_04", true);
+        break;
+    case TUpdateRecovery::urCompleted:
+        boxes_.ShowInformation("IDS_UPDATER_05", true);
+        break;
+    case TUpdateRecovery::urFailed:
+        boxes_.ShowError("IDS_UPDATER_06", true);
+        break;
+    case TUpdateRecovery::urNothing:
+    case TUpdateRecovery::urBusy:
+        break;
+    }
 }
 
 void TFrmMireltaMain::FatalError(TStartUpFailure failure) {

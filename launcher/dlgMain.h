@@ -112,6 +112,8 @@ private:
     bool RunStartUp();
     void ApplyBranding();
     void FatalError(TStartUpFailure failure);
+    // Tells the user what the start-up found of an interrupted update and put right.
+    void ShowUpdateRecovery(TUpdateRecovery recovery);
     void MyIdleHandler();
     THostLink HostLink();
     void RunSelector(const char* exportName);

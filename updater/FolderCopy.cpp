@@ -95,6 +95,10 @@ bool TFolderCopy::CopyTree(const QString& source, const QString& destination) {
     const QFileInfoList entries =
         from.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
+        // It would take the place of the update's own files beside the targets, or of its journal.
+        if (IsUpdateWorkName(entry.fileName())) {
+            return Fail(QStringLiteral("%1 has a name the update keeps for itself").arg(entry.filePath()));
+        }
         const QString target = to.filePath(entry.fileName());
         if (entry.isDir()) {
             if (!MakeFolder(target) || !CopyTree(entry.filePath(), target)) {
@@ -119,6 +123,9 @@ bool TFolderCopy::MakeFolder(const QString& folder) {
         level = parent;
     }
     for (const QString& level : missing) {
+        if (journal_ != nullptr && !journal_->AddFolder(level)) {
+            return Fail(QStringLiteral("Cannot record the folder %1 in the journal").arg(level));
+        }
         if (!QDir().mkdir(level)) {
             return Fail(QStringLiteral("Cannot create the folder %1").arg(level));
         }
@@ -135,12 +142,17 @@ bool TFolderCopy::CopyOneFile(const QString& source, const QString& target) {
     if (existing.isDir()) {
         return Fail(QStringLiteral("A folder stands where %1 goes").arg(target));
     }
+    const bool replaces = existing.exists() || existing.isSymLink();
     const QString temporary = FreeSiblingName(target, kNewSuffix);
+    const QString backup = replaces ? FreeSiblingName(target, kOldSuffix) : QString();
+    if (journal_ != nullptr && !journal_->AddFile(target, temporary, backup)) {
+        return Fail(QStringLiteral("Cannot record %1 in the journal").arg(target));
+    }
     if (!copier_(source, temporary)) {
         QFile::remove(temporary);
         return Fail(QStringLiteral("Cannot copy %1 to %2").arg(source, target));
     }
-    if (!existing.exists() && !existing.isSymLink()) {
+    if (!replaces) {
         if (!QFile::rename(temporary, target)) {
             QFile::remove(temporary);
             return Fail(QStringLiteral("Cannot create %1").arg(target));
@@ -148,7 +160,6 @@ bool TFolderCopy::CopyOneFile(const QString& source, const QString& target) {
         files_.push_back({target, QString()});
         return true;
     }
-    const QString backup = FreeSiblingName(target, kOldSuffix);
     // A second name for the original lets the new file replace it in one step, so that the target is
     // never missing; where the file system has no such links the original is moved aside first.
     std::error_code linkError;
@@ -190,10 +201,18 @@ bool TFolderCopy::Rollback() {
         }
     }
     createdFolders_.clear();
+    // What could not be restored stays in the journal for the next start to try again.
+    if (restored && journal_ != nullptr && !journal_->Remove()) {
+        error_ = QStringLiteral("Cannot delete the journal");
+        restored = false;
+    }
     return restored;
 }
 
 bool TFolderCopy::Commit() {
+    if (journal_ != nullptr && !journal_->Commit()) {
+        return Fail(QStringLiteral("Cannot record the end of the update in the journal"));
+    }
     bool deleted = true;
     for (const TReplacedFile& file : files_) {
         if (!file.Backup.isEmpty() && !QFile::remove(file.Backup)) {
@@ -203,7 +222,11 @@ bool TFolderCopy::Commit() {
     }
     files_.clear();
     createdFolders_.clear();
-    return deleted;
+    // With an original left over the journal stays: the next start deletes it.
+    if (deleted && journal_ != nullptr) {
+        journal_->Remove();
+    }
+    return true;
 }
 
 } // namespace kvx

@@ -57,18 +57,44 @@ void CloseLauncher(const TUpdaterEnvironment& environment) {
     } while (environment.FindLauncher());
 }
 
-bool InstallUpdate(const TPaths& paths, const TUpdaterEnvironment& environment) {
+bool InstallUpdate(const TPaths& paths, const TUpdaterEnvironment& environment, TUpdateRecovery* recovery) {
+    if (recovery != nullptr) {
+        *recovery = TUpdateRecovery::urNothing;
+    }
+    TUpdateLock lock(paths.MainData);
+    bool locked = lock.TryLock();
+    for (int attempt = 1; !locked && lock.IsHeldElsewhere() && attempt < LockAttempts; ++attempt) {
+        environment.Wait(LauncherPollMs);
+        locked = lock.TryLock();
+    }
+    if (!locked) {
+        return false;
+    }
     CloseLauncher(environment);
     environment.Wait(SettleMs);
 
+    QString error;
+    const TUpdateRecovery found = RecoverInterruptedUpdate(paths.MainData, paths.Catalogues, error);
+    if (recovery != nullptr) {
+        *recovery = found;
+    }
+    if (found == TUpdateRecovery::urFailed) {
+        return false;
+    }
+    // Declared first, so that it outlives the copy that writes to it.
+    TUpdateJournal journal;
+    if (!journal.Begin(paths.MainData, paths.Catalogues, error)) {
+        return false;
+    }
     TFolderCopy copy(environment.CopyFile);
+    copy.SetJournal(&journal);
     const bool copied = copy.CopyFolder(SubFolder(paths.Source, "Data"), paths.MainData) &&
-                        copy.CopyFolder(SubFolder(paths.Source, "Catalogues"), paths.Catalogues);
+                        copy.CopyFolder(SubFolder(paths.Source, "Catalogues"), paths.Catalogues) &&
+                        copy.Commit();
     if (!copied) {
         copy.Rollback();
         return false;
     }
-    copy.Commit();
     return true;
 }
 

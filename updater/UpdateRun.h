@@ -7,6 +7,8 @@
 #include "FolderCopy.h"
 #include "UpdaterCommandLine.h"
 
+#include "update/UpdateJournal.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,9 @@ namespace kvx {
 inline constexpr int LauncherPollMs = 100; // between two looks for the launcher
 inline constexpr int SettleMs = 1000;      // after the launcher is gone, before copying
 inline constexpr int ButtonDelayMs = 2000; // between showing the result and enabling OK
+// How many poll intervals the updater waits for another updater (or a launcher putting an interrupted
+// update right) to give up the update lock.
+inline constexpr int LockAttempts = 50;
 
 struct TUpdaterEnvironment {
     std::function<void(int milliseconds)> Wait;
@@ -38,9 +43,13 @@ TUpdaterEnvironment DefaultUpdaterEnvironment();
 // launcher.
 void CloseLauncher(const TUpdaterEnvironment& environment);
 
-// Closes the launcher, lets it settle, copies Source + "Data" into MainData and then, only when that
-// succeeded, Source + "Catalogues" into Catalogues. When either copy fails, everything this run
-// replaced or created is put back; on success the kept originals are deleted.
-bool InstallUpdate(const TPaths& paths, const TUpdaterEnvironment& environment);
+// Takes the update lock (so that no launcher starting meanwhile puts anything right under it), closes the
+// launcher and lets it settle. Then, before anything else, it finishes what an interrupted earlier update
+// left (`recovery` says what it found; a failure there ends the update). Then it copies Source + "Data"
+// into MainData and, only when that succeeded, Source + "Catalogues" into Catalogues, every step recorded
+// in the journal. When either copy fails, everything this run replaced or created is put back; on success
+// the kept originals are deleted.
+bool InstallUpdate(const TPaths& paths, const TUpdaterEnvironment& environment,
+                   TUpdateRecovery* recovery = nullptr);
 
 } // namespace kvx

@@ -139,11 +139,30 @@ void TFrmUpdater::FormIdleHandler() {
     idleHandlerPending_ = false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     fUpdateOk = RunUpdate();
+    // What was put right of an interrupted earlier update is said before this update's outcome.
+    QString recovered;
+    switch (recovery_) {
+    case TUpdateRecovery::urRolledBack:
+        recovered = Translation("IDS_UPDATER_04");
+        break;
+    case TUpdateRecovery::urCompleted:
+        recovered = Translation("IDS_UPDATER_05");
+        break;
+    case TUpdateRecovery::urFailed:
+        recovered = Translation("IDS_UPDATER_06");
+        break;
+    case TUpdateRecovery::urNothing:
+    case TUpdateRecovery::urBusy:
+        break;
+    }
+    const auto withRecovery = [&recovered](const QString& outcome) {
+        return recovered.isEmpty() ? outcome : recovered + QLatin1Char('\n') + outcome;
+    };
     if (fUpdateOk) {
-        SetStatus(spSuccess, Translation("IDS_UPDATER_02"), false);
+        SetStatus(spSuccess, withRecovery(Translation("IDS_UPDATER_02")), false);
     } else {
         environment_.Beep();
-        SetStatus(spFailure, Translation("IDS_UPDATER_03"), true);
+        SetStatus(spFailure, withRecovery(Translation("IDS_UPDATER_03")), true);
     }
     emit UpdateShown(fUpdateOk);
     QTimer::singleShot(environment_.ButtonDelay, this, [this] {
@@ -160,7 +179,7 @@ void TFrmUpdater::FormIdleHandler() {
 bool TFrmUpdater::RunUpdate() {
     SetStatus(spInProgress, Translation("IDS_UPDATER_01"), false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const bool ok = InstallUpdate(paths_, environment_);
+    const bool ok = InstallUpdate(paths_, environment_, &recovery_);
     // The outcome's picture replaces the work's.
     SetStatus(spNone, lblStatus->text(), false);
     return ok;

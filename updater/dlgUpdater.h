@@ -38,6 +38,8 @@ public:
     const TLauncherSetupData& SetupData() const { return setupData_; }
     const TPaths& Paths() const { return paths_; }
     bool UpdateOk() const { return fUpdateOk; }
+    // What the update found of an interrupted earlier one.
+    TUpdateRecovery Recovery() const { return recovery_; }
     TUpdaterStatusPicture StatusPicture() const { return statusPicture_; }
 
     static QPixmap DrawStatusPicture(TUpdaterStatusPicture picture);
@@ -66,6 +68,7 @@ private:
     TLanguages languages_{setupData_.LanguageId};
     TPaths paths_;
     bool fUpdateOk = false;
+    TUpdateRecovery recovery_ = TUpdateRecovery::urNothing;
     bool idleHandlerPending_ = true;
     bool launcherStarted_ = false;
     bool closeRequested_ = false;

@@ -67,12 +67,13 @@ struct TGlobalSetupData {
 // The fields only the launcher and the updater use, ahead of the shared ones.
 struct TLauncherSetupFields {
     bool AutoCheckUpdates = true;
-    std::string SetupFile;       // full name of the settings file
-    std::int32_t OemId = -1;     // branding variant; only 0 is accepted
-    std::string CountryCode;     // selected catalogue code
-    bool AdvancedMode = false;   // never stored
-    std::string UpdateServer;    // base URL of the update server; empty: no update check
-    std::string UpdatePublicKey; // base64 key that updates must be signed with; empty: none verifies
+    std::string SetupFile;               // full name of the settings file
+    std::int32_t OemId = -1;             // branding variant; only 0 is accepted
+    std::string CountryCode;             // selected catalogue code
+    bool AdvancedMode = false;           // never stored
+    std::string UpdateServer;            // base URL of the update server; empty: no update check
+    std::string UpdatePublicKey;         // base64 key that updates must be signed with; empty: none verifies
+    std::int64_t UpdateMaxSizeMB = 2048; // what one update may bring at most, all files together
 };
 
 struct TLauncherSetupData : TLauncherSetupFields, TGlobalSetupData {};

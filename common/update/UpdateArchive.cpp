@@ -331,8 +331,17 @@ bool ListUpdateArchive(const QString& archive, std::vector<TUpdateArchiveEntry>&
     entries.clear();
     error.clear();
     QFile file(archive);
+    return OpenArchive(file, error) && ListUpdateArchive(file, entries, error);
+}
+
+bool ListUpdateArchive(QFile& file, std::vector<TUpdateArchiveEntry>& entries, QString& error) {
+    entries.clear();
+    error.clear();
     std::vector<TRawEntry> raw;
-    if (!OpenArchive(file, error) || !ReadEntries(file, raw, error)) {
+    if (!file.seek(0) || !ReadEntries(file, raw, error)) {
+        if (error.isEmpty()) {
+            error = QStringLiteral("cannot read %1").arg(file.fileName());
+        }
         return false;
     }
     for (const TRawEntry& entry : raw) {
@@ -345,8 +354,16 @@ bool ListUpdateArchive(const QString& archive, std::vector<TUpdateArchiveEntry>&
 bool UnpackUpdateArchive(const QString& archive, const QString& folder, QString& error, qint64 maxTotalSize) {
     error.clear();
     QFile file(archive);
+    return OpenArchive(file, error) && UnpackUpdateArchive(file, folder, error, maxTotalSize);
+}
+
+bool UnpackUpdateArchive(QFile& file, const QString& folder, QString& error, qint64 maxTotalSize) {
+    error.clear();
     std::vector<TRawEntry> raw;
-    if (!OpenArchive(file, error) || !ReadEntries(file, raw, error)) {
+    if (!file.seek(0) || !ReadEntries(file, raw, error)) {
+        if (error.isEmpty()) {
+            error = QStringLiteral("cannot read %1").arg(file.fileName());
+        }
         return false;
     }
     // Every entry is judged before the first file is written.

@@ -13,6 +13,7 @@
 // extraction folder, each file must inflate to exactly the size it declares, and an archive may not
 // unpack to more than a fixed total.
 
+#include <QFile>
 #include <QString>
 
 #include <utility>
@@ -40,6 +41,8 @@ bool IsUpdateArchiveName(const QString& fileName);
 // The entries in file order. Fails on a truncated archive or a negative size; the folders and names are
 // not judged here (unpacking does that), so a listing shows what a refused archive holds.
 bool ListUpdateArchive(const QString& archive, std::vector<TUpdateArchiveEntry>& entries, QString& error);
+// The same from an archive already open for reading (read from its start).
+bool ListUpdateArchive(QFile& archive, std::vector<TUpdateArchiveEntry>& entries, QString& error);
 
 // Unpacks every entry into `folder` (created when missing), replacing existing files. The whole archive
 // is checked before anything is written: a folder or name that is absolute, holds "..", a ":" or a NUL,
@@ -48,6 +51,10 @@ bool ListUpdateArchive(const QString& archive, std::vector<TUpdateArchiveEntry>&
 // over it only when it inflated to exactly its declared size, so a failure leaves no partial file
 // (files of earlier entries that did unpack stay).
 bool UnpackUpdateArchive(const QString& archive, const QString& folder, QString& error,
+                         qint64 maxTotalSize = UpdateArchiveMaxTotalSize);
+// The same from an archive already open for reading, so that a caller who has checked the archive through
+// that handle unpacks exactly the bytes it checked.
+bool UnpackUpdateArchive(QFile& archive, const QString& folder, QString& error,
                          qint64 maxTotalSize = UpdateArchiveMaxTotalSize);
 
 // Writes an archive of the given files, each with the relative folder it unpacks to ("" for the top)

@@ -1,5 +1,6 @@
 // The downloader window against a local HTTP server: the sizes asked first, the files fetched in
-// order, progress, Cancel, and the signature every file must carry when a key is set.
+// order, progress, Cancel, the signature every file must carry when a key is set, and the size and
+// SHA-256 it must have when the version-control file gives them.
 
 #include "TestHttpServer.h"
 #include "dlgDownloader.h"
@@ -8,6 +9,7 @@
 #include "update/UpdateSignature.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -24,6 +26,7 @@ using namespace kvx;
 using namespace kvx::test;
 
 Q_DECLARE_METATYPE(QList<kvx::test::TTestRoute>)
+Q_DECLARE_METATYPE(kvx::TDownloadFailure)
 
 namespace {
 
@@ -93,6 +96,15 @@ public:
         return kept;
     }
 
+    // The files as the update check hands them over, each bound to `expected` (same index; none: unbound).
+    TUpdateDownloads Downloads(const QList<TFileDigest>& expected = {}) const {
+        TUpdateDownloads downloads;
+        for (qsizetype i = 0; i < Remote.size(); ++i) {
+            downloads.push_back({Remote[i], Local[i], expected.value(i)});
+        }
+        return downloads;
+    }
+
     QStringList Remote;
     QStringList Local;
 
@@ -139,6 +151,8 @@ private slots:
     void cancel();
     void signatures_data();
     void signatures();
+    void boundFiles_data();
+    void boundFiles();
 
 private:
     std::string languageId_ = "ENG";
@@ -293,19 +307,22 @@ void TDownloaderTest::signatures_data() {
     QTest::addColumn<int>("exitValue");
     QTest::addColumn<QStringList>("gets");
     QTest::addColumn<QList<bool>>("kept");
+    QTest::addColumn<QString>("failedUrl"); // the file named as not verified; empty when all verified
 
     QTest::newRow("all signed") << QStringList{"good", "good"} << DownloadSucceeded
-                                << QStringList{"/f0", "/f0.sig", "/f1", "/f1.sig"} << QList<bool>{true, true};
+                                << QStringList{"/f0", "/f0.sig", "/f1", "/f1.sig"} << QList<bool>{true, true}
+                                << "";
     QTest::newRow("second unsigned") << QStringList{"good", "none", "good"} << DownloadFailed
                                      << QStringList{"/f0", "/f0.sig", "/f1", "/f1.sig"}
-                                     << QList<bool>{true, false, false};
-    QTest::newRow("signed with another key")
-        << QStringList{"foreign"} << DownloadFailed << QStringList{"/f0", "/f0.sig"} << QList<bool>{false};
+                                     << QList<bool>{true, false, false} << "/f1";
+    QTest::newRow("signed with another key") << QStringList{"foreign"} << DownloadFailed
+                                             << QStringList{"/f0", "/f0.sig"} << QList<bool>{false} << "/f0";
     QTest::newRow("signature of other content")
-        << QStringList{"other"} << DownloadFailed << QStringList{"/f0", "/f0.sig"} << QList<bool>{false};
+        << QStringList{"other"} << DownloadFailed << QStringList{"/f0", "/f0.sig"} << QList<bool>{false}
+        << "/f0";
     // A right signature buried in more than a signature's worth of blanks is not taken.
-    QTest::newRow("oversized signature")
-        << QStringList{"padded"} << DownloadFailed << QStringList{"/f0", "/f0.sig"} << QList<bool>{false};
+    QTest::newRow("oversized signature") << QStringList{"padded"} << DownloadFailed
+                                         << QStringList{"/f0", "/f0.sig"} << QList<bool>{false} << "/f0";
 }
 
 void TDownloaderTest::signatures() {
@@ -313,6 +330,7 @@ void TDownloaderTest::signatures() {
     QFETCH(int, exitValue);
     QFETCH(QStringList, gets);
     QFETCH(QList<bool>, kept);
+    QFETCH(QString, failedUrl);
 
     QTemporaryDir signing;
     const auto sign = [&](const QByteArray& content, const QByteArray& secretKey) {
@@ -360,9 +378,73 @@ void TDownloaderTest::signatures() {
         }
     });
     guard.start(30000);
-    QCOMPARE(RunDownloader(nullptr, languages_, files.Remote, files.Local, publicKey_), exitValue);
+    const TDownloadOutcome outcome = RunDownloader(nullptr, languages_, files.Downloads(), publicKey_);
+    QCOMPARE(outcome.ExitValue, exitValue);
+    // A signature that fails is told apart from a network that fails, and names its file.
+    QCOMPARE(outcome.Failure,
+             failedUrl.isEmpty() ? TDownloadFailure::dfNone : TDownloadFailure::dfVerification);
+    QCOMPARE(outcome.FailedUrl, failedUrl.isEmpty() ? QString() : server.Url(failedUrl).toString());
     QCOMPARE(Paths(server.RequestedPaths("GET")), gets);
     QCOMPARE(files.Kept(), kept);
+}
+
+void TDownloaderTest::boundFiles_data() {
+    QTest::addColumn<QString>("served"); // what the server sends in place of the bound file
+    QTest::addColumn<bool>("bound");     // whether the file is bound to its size and SHA-256
+    QTest::addColumn<int>("exitValue");
+    QTest::addColumn<kvx::TDownloadFailure>("failure");
+
+    QTest::newRow("the bound file") << "same" << true << DownloadSucceeded << TDownloadFailure::dfNone;
+    // Validly signed, but an older release's: the signature alone would let it through.
+    QTest::newRow("another signed file of the same size")
+        << "other" << true << DownloadFailed << TDownloadFailure::dfVerification;
+    QTest::newRow("a body going on past the bound size")
+        << "endless" << true << DownloadFailed << TDownloadFailure::dfVerification;
+    QTest::newRow("a shorter body") << "shorter" << true << DownloadFailed
+                                    << TDownloadFailure::dfVerification;
+    // Without a binding, the size the server announced bounds the body.
+    QTest::newRow("unbound, going on past the announced size")
+        << "endless" << false << DownloadFailed << TDownloadFailure::dfTransfer;
+}
+
+void TDownloaderTest::boundFiles() {
+    QFETCH(QString, served);
+    QFETCH(bool, bound);
+    QFETCH(int, exitValue);
+    QFETCH(kvx::TDownloadFailure, failure);
+
+    const QByteArray file = Pattern(1536, 'a');
+    TTestRoute route{file};
+    if (served == QLatin1String("other")) {
+        route.Body = Pattern(1536, 'b');
+    } else if (served == QLatin1String("shorter")) {
+        route.Body = file.chopped(1);
+    } else if (served == QLatin1String("endless")) {
+        route.Body = file + Pattern(2 * 1024 * 1024, 'c');
+        route.NoContentLength = true;
+        route.HeadLength = file.size();
+    }
+    QTemporaryDir signing;
+    QFile content(signing.filePath(QStringLiteral("content")));
+    QVERIFY(content.open(QIODevice::WriteOnly));
+    content.write(route.Body);
+    content.close();
+    QString error;
+    const QByteArray signature = SignFile(content.fileName(), secretKey_, error);
+    QVERIFY2(!signature.isEmpty(), qPrintable(error));
+
+    TTestHttpServer server;
+    server.SetRoute(QStringLiteral("/f0.sig"), {signature});
+    TFiles files(server, {route});
+    const TFileDigest digest{file.size(), QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()};
+    const TDownloadOutcome outcome =
+        RunDownloader(nullptr, languages_, files.Downloads({bound ? digest : TFileDigest{}}), publicKey_);
+    QCOMPARE(outcome.ExitValue, exitValue);
+    QCOMPARE(outcome.Failure, failure);
+    QCOMPARE(files.Kept(), QList<bool>{exitValue == DownloadSucceeded});
+    if (exitValue != DownloadSucceeded) {
+        QCOMPARE(outcome.FailedUrl, files.Remote[0]);
+    }
 }
 
 int RunDownloaderTests(int argc, char** argv) {

@@ -4,6 +4,7 @@
 #include "HttpClient.h"
 #include "TestHttpServer.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
@@ -46,6 +47,9 @@ private slots:
     void responses();
     void memoryLimit_data();
     void memoryLimit();
+    void fileLimit_data();
+    void fileLimit();
+    void deadline();
     void unreachable();
     void abortFromProgress();
 };
@@ -166,6 +170,71 @@ void THttpClientTest::memoryLimit() {
     QByteArray body;
     QCOMPARE(client.GetToMemory(server.Url(QStringLiteral("/sig")), body, 64), ok);
     QCOMPARE(body, ok ? route.Body : QByteArray());
+}
+
+void THttpClientTest::fileLimit_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("at the limit") << 4096 << true << true;
+    QTest::newRow("beyond, announced") << 4097 << true << false;
+    QTest::newRow("beyond, unannounced") << 4097 << false << false;
+    // A body that would go on for ever, as far as the client can tell.
+    QTest::newRow("far beyond, unannounced") << 4 * 1024 * 1024 << false << false;
+}
+
+void THttpClientTest::fileLimit() {
+    QFETCH(int, size);
+    QFETCH(bool, announced);
+    QFETCH(bool, ok);
+
+    TTestHttpServer server;
+    TTestRoute route{Pattern(size)};
+    route.NoContentLength = !announced;
+    server.SetRoute(QStringLiteral("/archive"), route);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("archive"));
+    THttpClient client;
+    qint64 lastReport = 0;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QCOMPARE(client.GetToFile(
+                 server.Url(QStringLiteral("/archive")), file,
+                 [&](qint64 received) { lastReport = received; }, 4096, &digest),
+             ok);
+    QCOMPARE(QFile::exists(file), ok);
+    if (ok) {
+        QCOMPARE(ReadFile(file), route.Body);
+        QCOMPARE(digest.result(), QCryptographicHash::hash(route.Body, QCryptographicHash::Sha256));
+        QCOMPARE(client.LastFailure(), THttpFailure::hfNone);
+        return;
+    }
+    QCOMPARE(client.LastFailure(), THttpFailure::hfTooLarge);
+    // The transfer stops at the limit: what arrived beyond it is no more than the network layer buffers.
+    QVERIFY2(lastReport <= 4096 + 2 * THttpClient::ReadBufferSize, qPrintable(QString::number(lastReport)));
+}
+
+void THttpClientTest::deadline() {
+    TTestHttpServer server;
+    // One byte every 100 ms: 20 s for the whole body, never 60 s of silence.
+    TTestRoute dribble{Pattern(200)};
+    dribble.ChunkSize = 1;
+    dribble.ChunkDelayMs = 100;
+    server.SetRoute(QStringLiteral("/slow"), dribble);
+    server.SetRoute(QStringLiteral("/quick"), {"quick"});
+    QTemporaryDir dir;
+
+    THttpClient client;
+    client.SetDeadline(QDeadlineTimer(700));
+    QVERIFY(!client.GetToFile(server.Url(QStringLiteral("/slow")), dir.filePath(QStringLiteral("slow"))));
+    QCOMPARE(client.LastFailure(), THttpFailure::hfDeadline);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("slow"))));
+    // The deadline holds for every request that follows, however quick.
+    QByteArray body;
+    QVERIFY(!client.GetToMemory(server.Url(QStringLiteral("/quick")), body, 100));
+    QCOMPARE(client.LastFailure(), THttpFailure::hfDeadline);
+    client.SetDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+    QVERIFY(client.GetToMemory(server.Url(QStringLiteral("/quick")), body, 100));
 }
 
 void THttpClientTest::unreachable() {

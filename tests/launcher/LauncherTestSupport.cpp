@@ -102,8 +102,11 @@ TInstallation::TInstallation(const std::string& settingsFixture, TProgram progra
     }
     WriteText(Program() / "answer", std::to_string(answer));
 
-    fs::create_directories(UpdateTemp() / "Data");
-    WriteText(UpdateTemp() / "Data/left-over.kv4", "from an earlier update");
+    fs::create_directories(LeftoverCheckFolder() / "Data");
+    WriteText(LeftoverCheckFolder() / "Data/left-over.kv4", "from an earlier update");
+    for (const fs::path& folder : {UpdateBase().parent_path(), UpdateBase(), LeftoverCheckFolder()}) {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    }
 }
 
 TInstallation::~TInstallation() {
@@ -127,7 +130,7 @@ TLauncherEnvironment TInstallation::Environment() const {
     TLauncherEnvironment environment;
     environment.ProgramFolder = Program().string() + "/";
     environment.SettingsFolder = Settings().string();
-    environment.UpdateTempFolder = UpdateTemp().string() + "/";
+    environment.UpdateFoldersBase = UpdateBase().string() + "/";
     environment.ExecutableFile = KVX_STAMPED_EXECUTABLE;
     return environment;
 }

@@ -39,7 +39,9 @@ public:
     fs::path Program() const { return root_ / "program"; }
     fs::path Settings() const { return root_ / "settings"; }
     fs::path IniFile() const { return Settings() / "Mirelta.ini"; }
-    fs::path UpdateTemp() const { return root_ / "tmp" / "Mirelta"; }
+    // This user's folder of update check folders, and the check folder an earlier run left in it.
+    fs::path UpdateBase() const { return root_ / "cache" / "Updates"; }
+    fs::path LeftoverCheckFolder() const { return UpdateBase() / "Mirelta-leftover0000"; }
 
     // Changes one key of the settings file (an empty value reads as absent for numbers).
     void SetIni(const std::string& section, const std::string& key, const std::string& value) const;

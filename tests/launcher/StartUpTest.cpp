@@ -12,6 +12,7 @@
 #include "db/DatabasePassword.h"
 #include "ipc/StartProgram.h"
 #include "ipc/WindowClass.h"
+#include "update/UpdateJournal.h"
 
 #include <QFile>
 #include <QFrame>
@@ -81,8 +82,9 @@ void TStartUpTest::failures() {
     TRecordingPresenter presenter;
     TFrmMireltaMain window(installation.Environment(), presenter);
 
-    // Whatever happens next, what an earlier update left behind is gone.
-    QVERIFY(!fs::exists(installation.UpdateTemp()));
+    // Whatever happens next, what an earlier update check left behind is gone.
+    QVERIFY(!fs::exists(installation.LeftoverCheckFolder()));
+    QVERIFY(fs::is_directory(installation.UpdateBase()));
     QCOMPARE(window.IsEngineReady(), message.isEmpty());
     if (message.isEmpty()) {
         QVERIFY(presenter.Messages.empty());
@@ -94,6 +96,69 @@ void TStartUpTest::failures() {
     QCOMPARE(shown.Caption, QStringLiteral("Korvexa"));
     QCOMPARE(shown.Text, message + QStringLiteral("\r\nImpossible to continue."));
     QVERIFY(!window.isVisible());
+}
+
+void TStartUpTest::interruptedUpdate_data() {
+    QTest::addColumn<QString>("journal"); // "undone", "committed", "damaged"
+    QTest::addColumn<bool>("updaterRunning");
+    QTest::addColumn<QString>("databaseAfter");
+    QTest::addColumn<QString>("message"); // kind and text; empty for none
+    QTest::newRow("left half-way") << "undone" << false << "old products"
+                                   << "i:Interrupted update undone.";
+    QTest::newRow("left after its last file") << "committed" << false << "new products"
+                                              << "i:Interrupted update completed.";
+    QTest::newRow("journal that cannot be followed") << "damaged" << false << "new products"
+                                                     << "e:Interrupted update not undone.";
+    // The updater may be copying from the leftover folder and writing its journal: neither is touched.
+    QTest::newRow("an updater at work") << "undone" << true << "new products"
+                                        << "";
+}
+
+void TStartUpTest::interruptedUpdate() {
+    QFETCH(QString, journal);
+    QFETCH(bool, updaterRunning);
+    QFETCH(QString, databaseAfter);
+    QFETCH(QString, message);
+
+    TInstallation installation("sample");
+    const QString data = QString::fromStdString((installation.Program() / "Data").string());
+    const QString catalogues = QString::fromStdString((installation.Settings() / "Catalogues").string());
+    fs::create_directories(installation.Program() / "Data");
+    WriteText(installation.Program() / "Data/Data.kv4", "new products");
+    WriteText(installation.Program() / "Data/Data.kv4.kvx-old", "old products");
+    {
+        TUpdateJournal written;
+        QString error;
+        QVERIFY2(written.Begin(data, catalogues, error), qPrintable(error));
+        QVERIFY(written.AddFile(data + "/Data.kv4", data + "/Data.kv4.kvx-new", data + "/Data.kv4.kvx-old"));
+        if (journal == QLatin1String("committed")) {
+            QVERIFY(written.Commit());
+        }
+    }
+    if (journal == QLatin1String("damaged")) {
+        WriteText(installation.Program() / "Data" / UpdateJournalFileName,
+                  "Korvexa update journal 1\ndata\n");
+    }
+    TUpdateLock updater(data);
+    if (updaterRunning) {
+        QVERIFY(updater.TryLock());
+    }
+
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    QVERIFY(window.IsEngineReady());
+    QCOMPARE(QString::fromStdString(ReadText(installation.Program() / "Data/Data.kv4")), databaseAfter);
+    QCOMPARE(fs::exists(installation.Program() / "Data" / UpdateJournalFileName),
+             updaterRunning || journal == QLatin1String("damaged"));
+    QCOMPARE(fs::exists(installation.LeftoverCheckFolder()), updaterRunning);
+    if (message.isEmpty()) {
+        QVERIFY(presenter.Messages.empty());
+        return;
+    }
+    QCOMPARE(presenter.Messages.size(), std::size_t(1));
+    QCOMPARE(presenter.Messages[0].Kind,
+             message.startsWith(u'i') ? TMessageKind::mkInformation : TMessageKind::mkError);
+    QCOMPARE(presenter.Messages[0].Text, message.mid(2));
 }
 
 void TStartUpTest::settingsFile_data() {

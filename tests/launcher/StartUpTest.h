@@ -8,6 +8,8 @@ class TStartUpTest : public QObject {
 private slots:
     void failures_data();
     void failures();
+    void interruptedUpdate_data();
+    void interruptedUpdate();
     void settingsFile_data();
     void settingsFile();
     void writingKeepsOtherLines();

@@ -128,6 +128,8 @@ private:
         chunked_ = route.NoContentLength && !headOnly;
         if (chunked_) {
             head += "Transfer-Encoding: chunked\r\n";
+        } else if (headOnly && route.HeadLength >= 0) {
+            head += "Content-Length: " + QByteArray::number(route.HeadLength) + "\r\n";
         } else if (!route.NoContentLength) {
             head += "Content-Length: " + QByteArray::number(route.Body.size()) + "\r\n";
         }

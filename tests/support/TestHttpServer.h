@@ -26,6 +26,8 @@ struct TTestRoute {
     int Status = 200;
     // No Content-Length header; a GET body then comes in chunked transfer encoding.
     bool NoContentLength = false;
+    // When not negative, the Content-Length a HEAD request is told, whatever the body is.
+    qint64 HeadLength = -1;
     // A slow body: sent in pieces of ChunkSize bytes, each after a pause of ChunkDelayMs (the headers go
     // out at once). ChunkSize 0 sends the body in one piece.
     int ChunkSize = 0;

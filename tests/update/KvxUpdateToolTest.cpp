@@ -121,4 +121,69 @@ TEST_F(KvxUpdateToolTest, SignNeverTakesTheKeyFromTheCommandLine) {
     EXPECT_FALSE(QFile::exists(File("db.Z.sig")));
 }
 
+TEST_F(KvxUpdateToolTest, ListWritesControlCharactersOutInsteadOfStoppingAtThem) {
+    const QByteArray archive = Entry("", QByteArray("a\0hidden.kv4", 12), "x") +
+                               Entry("", "bell\a\x1b[2J.kv4", "x") +
+                               Entry("", "right\xE2\x80\xAEvk4.exe", "x") + Entry("", "back\\slash", "x") +
+                               Entry("", "last.kv4", "x");
+    WriteBytes(File("names.Z"), archive);
+    const TRun list = Run({"list", File("names.Z")});
+    ASSERT_EQ(list.ExitCode, 0) << list.Err.toStdString();
+    EXPECT_TRUE(list.Out.contains("  a\\x00hidden.kv4\n")) << list.Out.toStdString();
+    EXPECT_TRUE(list.Out.contains("  bell\\x07\\x1b[2J.kv4\n")) << list.Out.toStdString();
+    EXPECT_TRUE(list.Out.contains("  right\\u202evk4.exe\n")) << list.Out.toStdString();
+    EXPECT_TRUE(list.Out.contains("  back\\\\slash\n")) << list.Out.toStdString();
+    EXPECT_TRUE(list.Out.contains("  last.kv4\n")) << list.Out.toStdString();
+    EXPECT_EQ(list.Out.count('\n'), 5);
+    for (const char c : list.Out) {
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    }
+}
+
+TEST_F(KvxUpdateToolTest, BindWritesEachArchivesSizeAndSha256IntoTheVersionFile) {
+    const QByteArray products = Entry("", "Data.kv4", "products");
+    const QByteArray catalogue = Entry("", "Catalogue.kv4", "catalogue of 250");
+    WriteBytes(File("Data.kv4.Z"), products);
+    WriteBytes(File("Catalogue_250.Z"), catalogue);
+    const QByteArray original = "; published by the maker\r\n[MAIN]\r\nDatabaseVersion=4.3.0.0\r\n"
+                                "DatabaseLink=https://u.example/Data.kv4.Z\r\n[CATALOGUES_LIST]\r\n1=250\r\n"
+                                "[250]\r\nCatalogueVersion=20270115\r\n";
+    WriteBytes(File("VersionControl.txt"), original);
+
+    const TRun bind = Run({"bind", File("VersionControl.txt"), "--database", File("Data.kv4.Z"),
+                           "--catalogue", "250", File("Catalogue_250.Z")});
+    ASSERT_EQ(bind.ExitCode, 0) << bind.Err.toStdString();
+    const QByteArray text = ReadBytes(File("VersionControl.txt"));
+    const TFileDigest database = DigestOf(products);
+    const TFileDigest catalogueDigest = DigestOf(catalogue);
+    EXPECT_EQ(text,
+              "; published by the maker\r\n[MAIN]\r\nDatabaseVersion=4.3.0.0\r\n"
+              "DatabaseLink=https://u.example/Data.kv4.Z\r\nDatabaseSize=" +
+                  QByteArray::number(database.Size) + "\r\nDatabaseSHA256=" + database.Sha256 +
+                  "\r\n[CATALOGUES_LIST]\r\n1=250\r\n[250]\r\nCatalogueVersion=20270115\r\nCatalogueSize=" +
+                  QByteArray::number(catalogueDigest.Size) + "\r\nCatalogueSHA256=" + catalogueDigest.Sha256 +
+                  "\r\n");
+
+    // A new archive replaces the values; a refused call leaves the file as it is.
+    const QByteArray newer = Entry("", "Data.kv4", "newer products");
+    WriteBytes(File("Data.kv4.Z"), newer);
+    ASSERT_EQ(Run({"bind", File("VersionControl.txt"), "--database", File("Data.kv4.Z")}).ExitCode, 0);
+    const QByteArray rebound = ReadBytes(File("VersionControl.txt"));
+    EXPECT_EQ(rebound.count("DatabaseSHA256="), 1);
+    EXPECT_TRUE(rebound.contains("DatabaseSHA256=" + DigestOf(newer).Sha256));
+    const std::vector<std::pair<QStringList, int>> refused = {
+        {{"bind", File("VersionControl.txt"), "--database", File("missing.Z")}, 1},
+        {{"bind", File("VersionControl.txt"), "--catalogue", File("Catalogue_250.Z")}, 2},
+        {{"bind", File("VersionControl.txt"), "--everything", File("Data.kv4.Z")}, 2},
+        {{"bind", File("VersionControl.txt")}, 2},
+    };
+    for (const auto& [arguments, exitCode] : refused) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const TRun run = Run(arguments);
+        EXPECT_EQ(run.ExitCode, exitCode);
+        EXPECT_FALSE(run.Err.isEmpty());
+        EXPECT_EQ(ReadBytes(File("VersionControl.txt")), rebound);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "UpdateTestSupport.h"
 
 #include "update/UpdateArchive.h"
+#include "update/UpdateDigest.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,55 @@ TEST(UpdateArchiveName, EndsInZInEitherCase) {
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(IsUpdateArchiveName(name), expected) << name.toStdString();
     }
+}
+
+// A downloaded archive is unpacked through the handle it was checked through: swapping the file under its
+// name after the check changes nothing of what is unpacked.
+TEST_F(UpdateArchiveTest, UnpacksExactlyTheBytesItVerified) {
+    const QByteArray signedArchive = Entry("", "Data.kv4", "signed products");
+    const QByteArray otherArchive = Entry("", "Data.kv4", "planted products");
+    WriteBytes(Archive(), signedArchive);
+    QFile file;
+    QString reason;
+    ASSERT_TRUE(OpenVerifiedFile(file, Archive(), DigestOf(signedArchive), reason)) << reason.toStdString();
+    WriteBytes(Path("other.Z"), otherArchive);
+    ASSERT_TRUE(QFile::remove(Archive()));
+    ASSERT_TRUE(QFile::rename(Path("other.Z"), Archive()));
+
+    QString error;
+    ASSERT_TRUE(UnpackUpdateArchive(file, Out(), error)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(Out() + "/Data.kv4"), "signed products");
+}
+
+TEST_F(UpdateArchiveTest, VerificationRefusesAnyOtherFile) {
+    const QByteArray archive = Entry("", "Data.kv4", "signed products");
+    WriteBytes(Archive(), archive);
+    QByteArray flipped = archive;
+    flipped[flipped.size() - 1] = static_cast<char>(flipped[flipped.size() - 1] ^ 1);
+    const struct {
+        const char* Name;
+        TFileDigest Expected;
+    } cases[] = {
+        {"other content, same size", DigestOf(flipped)},
+        {"one byte longer", {archive.size() + 1, DigestOf(archive).Sha256}},
+        {"one byte shorter", DigestOf(archive.chopped(1))},
+        {"nothing known", {}},
+        {"digest that is not hexadecimal", {archive.size(), QByteArray(64, 'z')}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        QFile file;
+        QString reason;
+        EXPECT_FALSE(OpenVerifiedFile(file, Archive(), testCase.Expected, reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(file.isOpen());
+    }
+    QFile file;
+    QString reason;
+    EXPECT_FALSE(OpenVerifiedFile(file, Path("missing.Z"), DigestOf(archive), reason));
+    TFileDigest upperCase = DigestOf(archive);
+    upperCase.Sha256 = upperCase.Sha256.toUpper();
+    EXPECT_TRUE(OpenVerifiedFile(file, Archive(), upperCase, reason)) << reason.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "UpdateTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -60,6 +61,10 @@ QStringList FilesBelow(const QString& folder) {
     }
     files.sort();
     return files;
+}
+
+TFileDigest DigestOf(const QByteArray& bytes) {
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
 }
 
 } // namespace kvx::test

@@ -1,6 +1,8 @@
 #pragma once
 // Building update archives byte by byte, and looking at what a folder holds afterwards.
 
+#include "update/UpdateDigest.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,5 +28,7 @@ void WriteBytes(const QString& file, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& file);
 // Every file below `folder` (hidden ones too), as sorted paths relative to it.
 QStringList FilesBelow(const QString& folder);
+// The size and SHA-256 of these bytes, as the version-control file gives them.
+TFileDigest DigestOf(const QByteArray& bytes);
 
 } // namespace kvx::test

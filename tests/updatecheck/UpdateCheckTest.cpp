@@ -6,16 +6,21 @@
 #include "UpdateCheck.h"
 
 #include "base/BuildConstants.h"
+#include "base/Format.h"
 #include "lang/Languages.h"
 #include "platform/Folders.h"
-#include "update/UpdateArchive.h"
 #include "update/UpdateSignature.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
 #include <vector>
 
 using namespace kvx;
@@ -24,6 +29,8 @@ using kvx::test::TTestRoute;
 
 Q_DECLARE_METATYPE(kvx::TUpdateCheckResult)
 Q_DECLARE_METATYPE(kvx::TMessageKind)
+Q_DECLARE_METATYPE(kvx::TDownloadFailure)
+Q_DECLARE_METATYPE(kvx::test::TTestRoute)
 
 namespace {
 
@@ -58,35 +65,67 @@ void WriteFile(const QString& file, const QByteArray& bytes) {
     out.write(bytes);
 }
 
-// An update archive holding one file of that name and content.
-void WriteArchive(const QString& archive, const QString& name, const QByteArray& content,
-                  const QTemporaryDir& scratch) {
-    const QString source = scratch.filePath(QStringLiteral("source/") + name);
-    WriteFile(source, content);
-    QDir().mkpath(archive.left(archive.lastIndexOf(QLatin1Char('/'))));
-    QString error;
-    QVERIFY2(WriteUpdateArchive(archive, {{QString(), source}}, error), qPrintable(error));
+QByteArray LittleEndian32(qint32 value) {
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i) {
+        bytes += static_cast<char>((quint32(value) >> (8 * i)) & 0xFF);
+    }
+    return bytes;
 }
 
-// What the server offers: newer data files and a catalogue that is not installed; a newer program only
-// when asked.
-QByteArray Offer(const QString& programVersion, const QString& databaseLink = "http://d.example/db/Ups.Z") {
+// An update archive holding one file of that name and content, at the top.
+QByteArray Archive(const QString& name, const QByteArray& content) {
+    // qCompress puts the unpacked size in front of a plain zlib stream.
+    const QByteArray packed = qCompress(content).mid(4);
+    const QByteArray nameBytes = name.toUtf8();
+    return QByteArray(1, '\0') + char(nameBytes.size()) + nameBytes + LittleEndian32(qint32(content.size())) +
+           LittleEndian32(qint32(packed.size())) + packed;
+}
+
+QByteArray Sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// The files the server offers, by the name of their link.
+struct TOfferedFiles {
+    QByteArray Setup = Archive(QStringLiteral("Setup.bin"), "installer");
+    QByteArray Ups = Archive(QStringLiteral("Ups.kv4"), "new product database");
+    QByteArray Devices = "devices, not an archive";
+    QByteArray Catalogue = Archive(QStringLiteral("Catalogue.kv4"), "new catalogue");
+
+    // By local file name, as the downloader would leave them.
+    std::map<QString, QByteArray> ByName() const {
+        return {{"Setup.Z", Setup}, {"Ups.Z", Ups}, {"Devices.kv4", Devices}, {"250.Z", Catalogue}};
+    }
+};
+
+QByteArray Binding(const char* item, const QByteArray& bytes) {
+    return QByteArray(item) + "Size=" + QByteArray::number(bytes.size()) + "\r\n" + item +
+           "SHA256=" + Sha256(bytes) + "\r\n";
+}
+
+// What the server offers: newer data files and a catalogue that is not installed, each bound to its size
+// and SHA-256; a newer program only when asked.
+QByteArray Offer(const QString& programVersion, const TOfferedFiles& files = {},
+                 const QString& databaseLink = "http://d.example/db/Ups.Z") {
     return QStringLiteral("[MAIN]\r\n"
                           "ProgramVersion=%1\r\nProgramLink=http://p.example/prog/Setup.Z\r\n"
                           "DatabaseVersion=3.1\r\nDatabaseLink=%2\r\n"
                           "DevicesVersion=2.1\r\nDevicesLink=http://d.example/dev/Devices.kv4\r\n"
                           "CataloguesLink=http://c.example/cat/%s.Z\r\n"
-                          "PricelistsLink=http://c.example/pl/%s.Z\r\n"
-                          "[CATALOGUES_LIST]\r\nItem1=250\r\n")
-        .arg(programVersion, databaseLink)
-        .toUtf8();
+                          "PricelistsLink=http://c.example/pl/%s.Z\r\n")
+               .arg(programVersion, databaseLink)
+               .toUtf8() +
+           Binding("Program", files.Setup) + Binding("Database", files.Ups) +
+           Binding("Devices", files.Devices) + "[CATALOGUES_LIST]\r\nItem1=250\r\n[250]\r\n" +
+           Binding("Catalogue", files.Catalogue);
 }
 
 const QByteArray NothingNewer = "[MAIN]\r\nProgramVersion=4.1.1.9999\r\nDatabaseVersion=3.0\r\n"
                                 "[CATALOGUES_LIST]\r\nA=380\r\n[380]\r\nCatalogueVersion=20240101\r\n";
 
 // A launcher with its settings, a server holding the version-control file, and stand-ins for the
-// downloader and for starting programs.
+// downloader, the product database's version and starting programs.
 class TCheck {
 public:
     TCheck() {
@@ -94,7 +133,7 @@ public:
         GenerateSigningKeyPair(publicKey, secretKey);
         settings.Server = server.Url(QStringLiteral("/")).toString();
         settings.PublicKey = publicKey;
-        settings.TempFolder = dir.filePath(QStringLiteral("tmp/Mirelta/"));
+        settings.TempBase = dir.filePath(QStringLiteral("cache/Updates/"));
         settings.ProgramFolder = dir.filePath(QStringLiteral("program/"));
         settings.CataloguesFolder = dir.filePath(QStringLiteral("settings/Catalogues/"));
         settings.LanguageFile = dir.filePath(QStringLiteral("program/Lang/Languages.xml"));
@@ -103,6 +142,7 @@ public:
         installed.DbMain = {3, 0, 0, 0};
         installed.DbDevices = {2, 0, 0, 0};
         installed.Catalogues = {{"380", "20240101", "20240101"}};
+        served = files.ByName();
     }
 
     QByteArray Sign(const QByteArray& text, const QByteArray& secret) const {
@@ -127,25 +167,45 @@ public:
     TUpdateCheckResult Run() {
         TMessageBoxes boxes(presenter, languages);
         TUpdateCheck check(settings, installed, boxes, languages, nullptr, [this] { ++closed; });
-        check.Services.Download = [this](const QStringList& remoteFiles, const QStringList& localFiles,
-                                         const QByteArray& key) {
+        // The downloader leaves what the server sent, as if every check it makes had passed.
+        check.Services.Download = [this, &check](const TUpdateDownloads& files, const QByteArray& key,
+                                                 qint64) {
             ++downloads;
-            remote = remoteFiles;
-            local = localFiles;
-            downloadKey = key;
-            if (onDownload) {
-                onDownload(localFiles);
+            folder = check.TempFolder();
+            folderPrivate = IsPrivateFolder(folder, folderReason);
+            for (const TUpdateDownload& file : files) {
+                remote << file.Url;
+                local << file.LocalFile;
+                WriteFile(file.LocalFile, served[QFileInfo(file.LocalFile).fileName()]);
             }
-            return exitValue;
+            downloadKey = key;
+            return outcome;
+        };
+        check.Services.ReadDatabaseVersion = [this](const QString& file, TInfoVersion& version) {
+            databaseAsked = file;
+            version = databaseVersion;
+            return databaseReadable;
         };
         check.Services.StartProgram = [this](const QString& program, const QStringList& arguments) {
             started.push_back({program, arguments});
             return startResult;
         };
-        return check.Run();
+        const TUpdateCheckResult result = check.Run();
+        folder = check.TempFolder();
+        return result;
     }
 
     QString Translation(const char* id) const { return QString::fromStdString(languages.GetTranslation(id)); }
+    // A message of the tables below: a translation's id, and after "|" what it names.
+    QString Expected(const QString& message) const {
+        const QStringList parts = message.split(u'|');
+        const std::string text = languages.GetTranslation(parts[0].toStdString());
+        return QString::fromStdString(parts.size() > 1 ? FormatText(text, {parts[1].toStdString()}) : text);
+    }
+    // The check folders below the base.
+    QStringList Folders() const {
+        return QDir(settings.TempBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir dir;
     TTestHttpServer server;
@@ -156,13 +216,20 @@ public:
     TUpdateCheckSettings settings;
     TInstalledVersion installed;
     TRecordingPresenter presenter;
+    TOfferedFiles files;
+    std::map<QString, QByteArray> served;
 
-    int exitValue = 1;
-    std::function<void(const QStringList&)> onDownload;
+    TDownloadOutcome outcome{DownloadSucceeded, TDownloadFailure::dfNone, QString()};
     int downloads = 0;
+    QString folder;
+    bool folderPrivate = false;
+    QString folderReason;
     QStringList remote;
     QStringList local;
     QByteArray downloadKey;
+    TInfoVersion databaseVersion{3, 1, 0, 0};
+    bool databaseReadable = true;
+    QString databaseAsked;
     bool startResult = true;
     std::vector<std::pair<QString, QStringList>> started;
     int closed = 0;
@@ -196,7 +263,7 @@ void TUpdateCheckTest::versionControlUrl() {
         check.settings.Server = server;
         QCOMPARE(check.Run(), TUpdateCheckResult::ucNoServer);
         QVERIFY(check.server.Requests().empty());
-        QVERIFY(!QFileInfo::exists(check.settings.TempFolder));
+        QVERIFY(!QFileInfo::exists(check.settings.TempBase));
     }
 }
 
@@ -204,20 +271,25 @@ void TUpdateCheckTest::settingsKeys_data() {
     QTest::addColumn<QByteArray>("updates");
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("key");
-    QTest::newRow("both, any letter case")
-        << QByteArray("[UPDATES]\r\nbAutoCheck=1\r\nserver = https://u.example \r\npublickey= abc= \r\n")
+    QTest::addColumn<qint64>("maxSizeMB");
+    QTest::newRow("all, any letter case")
+        << QByteArray("[UPDATES]\r\nbAutoCheck=1\r\nserver = https://u.example \r\npublickey= abc= \r\n"
+                      "maxupdatesizemb=300\r\n")
         << "https://u.example"
-        << "abc=";
-    QTest::newRow("neither: no server, the built-in key")
-        << QByteArray("[Updates]\r\nbAutoCheck=1\r\n") << "" << QString::fromLatin1(kDefaultUpdatePublicKey);
-    QTest::newRow("key emptied") << QByteArray("[Updates]\r\nPublicKey=\r\n") << ""
-                                 << "";
+        << "abc=" << qint64(300);
+    QTest::newRow("none: no server, the built-in key, 2 GiB")
+        << QByteArray("[Updates]\r\nbAutoCheck=1\r\n") << "" << QString::fromLatin1(kDefaultUpdatePublicKey)
+        << qint64(2048);
+    QTest::newRow("key emptied, a limit that is no size")
+        << QByteArray("[Updates]\r\nPublicKey=\r\nMaxUpdateSizeMB=0\r\n") << ""
+        << "" << qint64(2048);
 }
 
 void TUpdateCheckTest::settingsKeys() {
     QFETCH(QByteArray, updates);
     QFETCH(QString, server);
     QFETCH(QString, key);
+    QFETCH(qint64, maxSizeMB);
     QTemporaryDir dir;
     TLauncherSetupData setup;
     setup.SetupFile = dir.filePath(QStringLiteral("Mirelta.ini")).toStdString();
@@ -225,6 +297,7 @@ void TUpdateCheckTest::settingsKeys() {
     ReadSetupFile(setup); // false without a catalogue folder; the keys are read all the same
     QCOMPARE(QString::fromStdString(setup.UpdateServer), server);
     QCOMPARE(QString::fromStdString(setup.UpdatePublicKey), key);
+    QCOMPARE(qint64(setup.UpdateMaxSizeMB), maxSizeMB);
 }
 
 void TUpdateCheckTest::versionControlFile_data() {
@@ -276,7 +349,35 @@ void TUpdateCheckTest::versionControlFile() {
     QVERIFY(check.presenter.Messages.empty());
     QCOMPARE(check.downloads, 0);
     QVERIFY(check.started.empty());
-    QVERIFY(!QFileInfo::exists(check.settings.TempFolder + QStringLiteral("VersionControl.txt")));
+    // The check's folder went with everything in it, the version-control file first.
+    QVERIFY(!check.folder.isEmpty());
+    QVERIFY(!QFileInfo::exists(check.folder));
+    QVERIFY(check.Folders().isEmpty());
+}
+
+void TUpdateCheckTest::boundedCheck_data() {
+    QTest::addColumn<TTestRoute>("route");
+    // Larger than any version-control file, with no length to refuse it by.
+    TTestRoute endless{QByteArray(4 * 1024 * 1024, ';')};
+    endless.NoContentLength = true;
+    // A byte every 100 ms: never silent long enough for a transfer timeout, and a minute for the file.
+    TTestRoute dribbling{Offer(QStringLiteral("4.1.1"))};
+    dribbling.ChunkSize = 1;
+    dribbling.ChunkDelayMs = 100;
+    QTest::newRow("endless version-control file") << endless;
+    QTest::newRow("dribbling server") << dribbling;
+}
+
+void TUpdateCheckTest::boundedCheck() {
+    QFETCH(TTestRoute, route);
+    TCheck check;
+    check.settings.DeadlineMs = 500;
+    check.server.SetRoute(QLatin1String(VersionControlPath), route);
+    check.server.SetRoute(QLatin1String(VersionControlPath) + QStringLiteral(".sig"),
+                          {check.Sign(route.Body, check.secretKey)});
+    QCOMPARE(check.Run(), TUpdateCheckResult::ucNotReached);
+    QVERIFY(check.presenter.Messages.empty());
+    QVERIFY(check.Folders().isEmpty());
 }
 
 void TUpdateCheckTest::declined() {
@@ -294,54 +395,182 @@ void TUpdateCheckTest::declined() {
     QCOMPARE(check.server.RequestedPaths("GET").size(), 2); // the file and its signature, nothing else
 }
 
+void TUpdateCheckTest::offerRefused_data() {
+    QTest::addColumn<QByteArray>("offer");
+    QTest::addColumn<qint64>("maxUpdateSize");
+    QTest::addColumn<QString>("message"); // the translation's id, and what it names after "|"
+
+    const TOfferedFiles files;
+    const QByteArray offer = Offer(QStringLiteral("4.1.1"), files);
+    const qint64 enough = DefaultMaxUpdateSize;
+    QTest::newRow("link escaping the folder")
+        << Offer(QStringLiteral("4.1.1"), files, QStringLiteral("http://d.example/db/..")) << enough
+        << "IDS_CONTAINER_27|http://d.example/db/..";
+    QTest::newRow("link with a control character")
+        << Offer(QStringLiteral("4.1.1"), files, QStringLiteral("http://d.example/db/\x1b[2J/..")) << enough
+        << "IDS_CONTAINER_27|http://d.example/db/\\x1b[2J/..";
+    QTest::newRow("archive without its size")
+        << QByteArray(offer).replace("\r\nDatabaseSize=", "\r\nDatabaseLength=") << enough
+        << "IDS_CONTAINER_27|http://d.example/db/Ups.Z";
+    QTest::newRow("catalogue archive without its SHA-256")
+        << QByteArray(offer).replace("CatalogueSHA256=", "CatalogueMD5=") << enough
+        << "IDS_CONTAINER_27|http://c.example/cat/250.Z";
+    TOfferedFiles large;
+    large.Devices = QByteArray(1536 * 1024, 'd');
+    QTest::newRow("more than an update may bring")
+        << Offer(QStringLiteral("4.1.1"), large) << qint64(1024 * 1024) << "IDS_CONTAINER_28|1";
+}
+
+void TUpdateCheckTest::offerRefused() {
+    QFETCH(QByteArray, offer);
+    QFETCH(qint64, maxUpdateSize);
+    QFETCH(QString, message);
+
+    TCheck check;
+    check.Serve(offer);
+    check.settings.MaxUpdateSize = maxUpdateSize;
+    QCOMPARE(check.Run(), TUpdateCheckResult::ucRefused);
+    // Said before the user is asked, and nothing asked, fetched or started after it.
+    QCOMPARE(check.presenter.Messages.size(), std::size_t(1));
+    QCOMPARE(check.presenter.Messages[0].Kind, TMessageKind::mkError);
+    QCOMPARE(check.presenter.Messages[0].Text, check.Expected(message));
+    QCOMPARE(check.downloads, 0);
+    QVERIFY(check.started.empty());
+    QVERIFY(check.Folders().isEmpty());
+}
+
 void TUpdateCheckTest::downloadOutcome_data() {
-    QTest::addColumn<QString>("databaseLink");
     QTest::addColumn<int>("exitValue");
-    QTest::addColumn<int>("downloads");
+    QTest::addColumn<kvx::TDownloadFailure>("failure");
     QTest::addColumn<QString>("message"); // "" for none
     QTest::addColumn<kvx::TMessageKind>("kind");
-    QTest::addColumn<kvx::TUpdateCheckResult>("result");
-    const QString link = QStringLiteral("http://d.example/db/Ups.Z");
-    QTest::newRow("cancelled") << link << 2 << 1 << "IDS_CONTAINER_22" << TMessageKind::mkInformation
-                               << TUpdateCheckResult::ucDownloadFailed;
-    QTest::newRow("failed") << link << 3 << 1 << "IDS_CONTAINER_21" << TMessageKind::mkError
-                            << TUpdateCheckResult::ucDownloadFailed;
-    QTest::newRow("never ended") << link << 0 << 1 << "" << TMessageKind::mkError
-                                 << TUpdateCheckResult::ucDownloadFailed;
-    QTest::newRow("link escaping the folder")
-        << QStringLiteral("http://d.example/db/..") << 1 << 0 << "IDS_CONTAINER_21" << TMessageKind::mkError
-        << TUpdateCheckResult::ucRefused;
+    const QString archive = QStringLiteral("http://d.example/db/Ups.Z");
+    QTest::newRow("cancelled") << 2 << TDownloadFailure::dfNone << "IDS_CONTAINER_22"
+                               << TMessageKind::mkInformation;
+    QTest::newRow("network failed") << 3 << TDownloadFailure::dfTransfer << "IDS_CONTAINER_21"
+                                    << TMessageKind::mkError;
+    // Not the same words as a network failure: the file is named, and nothing was installed.
+    QTest::newRow("not the signed file")
+        << 3 << TDownloadFailure::dfVerification << "IDS_CONTAINER_26|Ups.Z" << TMessageKind::mkError;
+    QTest::newRow("never ended") << 0 << TDownloadFailure::dfNone << "" << TMessageKind::mkError;
 }
 
 void TUpdateCheckTest::downloadOutcome() {
-    QFETCH(QString, databaseLink);
     QFETCH(int, exitValue);
-    QFETCH(int, downloads);
+    QFETCH(kvx::TDownloadFailure, failure);
     QFETCH(QString, message);
     QFETCH(kvx::TMessageKind, kind);
-    QFETCH(kvx::TUpdateCheckResult, result);
 
     TCheck check;
-    check.Serve(Offer(QStringLiteral("4.1.1"), databaseLink));
-    check.exitValue = exitValue;
-    check.onDownload = [&](const QStringList& local) {
-        for (const QString& file : local) {
-            WriteFile(file, "partly");
-        }
-    };
-    QCOMPARE(check.Run(), result);
-    QCOMPARE(check.downloads, downloads);
+    check.Serve(Offer(QStringLiteral("4.1.1")));
+    check.outcome = {exitValue, failure, QStringLiteral("http://d.example/db/Ups.Z")};
+    QCOMPARE(check.Run(), TUpdateCheckResult::ucDownloadFailed);
+    QCOMPARE(check.downloads, 1);
     QCOMPARE(check.presenter.Messages.size(), std::size_t(message.isEmpty() ? 1 : 2));
+    QCOMPARE(check.presenter.Messages[0].Kind, TMessageKind::mkQuestion);
     if (!message.isEmpty()) {
         QCOMPARE(check.presenter.Messages[1].Kind, kind);
-        QCOMPARE(check.presenter.Messages[1].Text, check.Translation(message.toLatin1().constData()));
+        QCOMPARE(check.presenter.Messages[1].Text, check.Expected(message));
     }
     QVERIFY(check.started.empty());
     QCOMPARE(check.closed, 0);
-    // Nothing was installed: the fetched files are where the downloader left them.
-    for (const QString& file : check.local) {
-        QCOMPARE(ReadFile(file), QByteArray("partly"));
+    // Nothing was installed, and nothing of the check is left.
+    QVERIFY(check.Folders().isEmpty());
+}
+
+void TUpdateCheckTest::checkFolder() {
+    TCheck check;
+    check.Serve(Offer(QStringLiteral("4.1.1")));
+    check.outcome.ExitValue = DownloadCancelled;
+    QCOMPARE(check.Run(), TUpdateCheckResult::ucDownloadFailed);
+    const QString first = check.folder;
+    check.outcome.ExitValue = DownloadSucceeded;
+    QCOMPARE(check.Run(), TUpdateCheckResult::ucInstalled);
+    const QString second = check.folder;
+
+    // Each check downloads into a new folder of its own, below the user's base, closed to everyone else.
+    QVERIFY(first != second);
+    for (const QString& folder : {first, second}) {
+        QVERIFY2(folder.startsWith(QDir::cleanPath(check.settings.TempBase) + u'/'), qPrintable(folder));
     }
+    QVERIFY2(check.folderPrivate, qPrintable(check.folderReason));
+    // The one the updater takes over stays, and is the one it is told of.
+    QVERIFY(!QFileInfo::exists(first));
+    QVERIFY(QFileInfo(second).isDir());
+    QCOMPARE(check.Folders().size(), 1);
+    QCOMPARE(check.started.at(0).second.at(0), "/SP=\"" + second + "\"");
+}
+
+void TUpdateCheckTest::foreignBase() {
+    if (::geteuid() != 0) {
+        QSKIP("only the system administrator can hand a folder to another user");
+    }
+    TCheck check;
+    check.Serve(Offer(QStringLiteral("4.1.1")));
+    // Made in advance by another user and open to all, with a file planted for the updater.
+    const QString base = check.settings.TempBase;
+    WriteFile(base + QStringLiteral("Mirelta-planted0000/Data/Ups.kv4"), "planted");
+    QVERIFY(::chmod(QFile::encodeName(base).constData(), 0777) == 0);
+    QVERIFY(::chown(QFile::encodeName(base).constData(), 65534, 65534) == 0);
+    QCOMPARE(check.Run(), TUpdateCheckResult::ucNoFolder);
+    QVERIFY(check.server.Requests().empty());
+    QVERIFY(check.started.empty());
+    QCOMPARE(check.Folders(), QStringList{"Mirelta-planted0000"});
+}
+
+void TUpdateCheckTest::boundArchives_data() {
+    QTest::addColumn<QString>("served");        // what arrives in place of the product database's archive
+    QTest::addColumn<QString>("databaseFound"); // the version the unpacked database holds; "" unreadable
+    QTest::addColumn<QString>("message");       // "" for none beyond the question
+
+    QTest::newRow("the bound archive") << "bound"
+                                       << "3.1.0.0"
+                                       << "";
+    // Swapped after the downloader checked it, or an older signed release served behind the current
+    // version-control file, or another signed archive served at this link: none is the bound one.
+    QTest::newRow("another archive than the bound one") << "older"
+                                                        << "3.1.0.0"
+                                                        << "IDS_CONTAINER_26|Ups.Z";
+    QTest::newRow("the catalogue's archive at the database's link") << "catalogue"
+                                                                    << "3.1.0.0"
+                                                                    << "IDS_CONTAINER_26|Ups.Z";
+    // Bound, and yet not the version the signed file announced.
+    QTest::newRow("a database of another version") << "bound"
+                                                   << "3.0.0.0"
+                                                   << "IDS_CONTAINER_29|3.1.0.0";
+    QTest::newRow("no product database in the archive") << "bound"
+                                                        << ""
+                                                        << "IDS_CONTAINER_29|3.1.0.0";
+}
+
+void TUpdateCheckTest::boundArchives() {
+    QFETCH(QString, served);
+    QFETCH(QString, databaseFound);
+    QFETCH(QString, message);
+
+    TCheck check;
+    check.Serve(Offer(QStringLiteral("4.1.1"), check.files));
+    if (served == QLatin1String("older")) {
+        check.served["Ups.Z"] = Archive(QStringLiteral("Ups.kv4"), "older product database");
+    } else if (served == QLatin1String("catalogue")) {
+        check.served["Ups.Z"] = check.files.Catalogue;
+    }
+    check.databaseReadable = !databaseFound.isEmpty();
+    check.databaseVersion = ParseVersionText(databaseFound.toStdString());
+
+    const bool installs = message.isEmpty();
+    QCOMPARE(check.Run(), installs ? TUpdateCheckResult::ucInstalled : TUpdateCheckResult::ucInstallFailed);
+    QCOMPARE(check.presenter.Messages.size(), std::size_t(installs ? 1 : 2));
+    QCOMPARE(check.started.size(), std::size_t(installs ? 1 : 0));
+    QCOMPARE(check.closed, installs ? 1 : 0);
+    if (installs) {
+        QCOMPARE(ReadFile(check.folder + "Data/Ups.kv4"), QByteArray("new product database"));
+        QCOMPARE(check.databaseAsked, check.folder + "Data/Data.kv4");
+        return;
+    }
+    QCOMPARE(check.presenter.Messages[1].Kind, TMessageKind::mkError);
+    QCOMPARE(check.presenter.Messages[1].Text, check.Expected(message));
+    QVERIFY(check.Folders().isEmpty());
 }
 
 void TUpdateCheckTest::dataUpdate_data() {
@@ -356,27 +585,15 @@ void TUpdateCheckTest::dataUpdate() {
     TCheck check;
     check.Serve(Offer(QStringLiteral("4.1.1")));
     check.startResult = updaterStarts;
-    QTemporaryDir scratch;
-    check.onDownload = [&](const QStringList& local) {
-        WriteArchive(local[0], QStringLiteral("Ups.kv4"), "new product database", scratch);
-        WriteFile(local[1], "devices, not an archive");
-        WriteArchive(local[2], QStringLiteral("Catalogue.kv4"), "new catalogue", scratch);
-    };
 
     QCOMPARE(check.Run(),
              updaterStarts ? TUpdateCheckResult::ucInstalled : TUpdateCheckResult::ucInstallFailed);
-    const QString temp = check.settings.TempFolder;
+    const QString temp = check.folder;
     QCOMPARE(check.remote, (QStringList{"http://d.example/db/Ups.Z", "http://d.example/dev/Devices.kv4",
                                         "http://c.example/cat/250.Z"}));
     QCOMPARE(check.local,
              (QStringList{temp + "Data/Ups.Z", temp + "Data/Devices.kv4", temp + "Catalogues/250/250.Z"}));
     QCOMPARE(check.downloadKey, check.publicKey);
-
-    // Archives unpacked in place and removed; the other file handed on as it arrived.
-    QCOMPARE(ReadFile(temp + "Data/Ups.kv4"), QByteArray("new product database"));
-    QVERIFY(!QFileInfo::exists(temp + "Data/Ups.Z"));
-    QCOMPARE(ReadFile(temp + "Data/Devices.kv4"), QByteArray("devices, not an archive"));
-    QCOMPARE(ReadFile(temp + "Catalogues/250/Catalogue.kv4"), QByteArray("new catalogue"));
 
     QCOMPARE(check.started.size(), std::size_t(1));
     QCOMPARE(check.started[0].first,
@@ -391,51 +608,57 @@ void TUpdateCheckTest::dataUpdate() {
     if (!updaterStarts) {
         QCOMPARE(check.presenter.Messages[1].Kind, TMessageKind::mkError);
         QCOMPARE(check.presenter.Messages[1].Text, check.Translation("IDS_UPDATER_03"));
+        QVERIFY(check.Folders().isEmpty());
+        return;
     }
+    // Archives unpacked in place and removed; the other file handed on as it arrived.
+    QCOMPARE(ReadFile(temp + "Data/Ups.kv4"), QByteArray("new product database"));
+    QVERIFY(!QFileInfo::exists(temp + "Data/Ups.Z"));
+    QCOMPARE(ReadFile(temp + "Data/Devices.kv4"), QByteArray("devices, not an archive"));
+    QCOMPARE(ReadFile(temp + "Catalogues/250/Catalogue.kv4"), QByteArray("new catalogue"));
 }
 
 void TUpdateCheckTest::programUpdate_data() {
-    QTest::addColumn<bool>("validArchive");
+    QTest::addColumn<QString>("served"); // "bound", "other" (not the bound archive), "broken"
     QTest::addColumn<bool>("installerStarts");
-    QTest::addColumn<kvx::TUpdateCheckResult>("result");
-    QTest::newRow("installer started") << true << true << TUpdateCheckResult::ucInstalled;
-    QTest::newRow("installer not started") << true << false << TUpdateCheckResult::ucInstallFailed;
-    QTest::newRow("broken archive") << false << true << TUpdateCheckResult::ucInstallFailed;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("installer started") << "bound" << true << "";
+    QTest::newRow("installer not started") << "bound" << false << "IDS_UPDATER_03";
+    QTest::newRow("not the bound archive") << "other" << true << "IDS_CONTAINER_26|Setup.Z";
+    QTest::newRow("broken archive, bound") << "broken" << true << "IDS_UPDATER_03";
 }
 
 void TUpdateCheckTest::programUpdate() {
-    QFETCH(bool, validArchive);
+    QFETCH(QString, served);
     QFETCH(bool, installerStarts);
-    QFETCH(kvx::TUpdateCheckResult, result);
+    QFETCH(QString, message);
 
     TCheck check;
-    check.Serve(Offer(QStringLiteral("4.2"))); // data updates offered too
+    if (served == QLatin1String("broken")) {
+        check.files.Setup = QByteArray("\x05Setup\x09Setup.bin\xff\xff\xff\xff", 20);
+        check.served["Setup.Z"] = check.files.Setup;
+    } else if (served == QLatin1String("other")) {
+        check.served["Setup.Z"] = Archive(QStringLiteral("Setup.bin"), "another installer");
+    }
+    check.Serve(Offer(QStringLiteral("4.2"), check.files)); // data updates offered too
     check.startResult = installerStarts;
-    QTemporaryDir scratch;
-    check.onDownload = [&](const QStringList& local) {
-        if (validArchive) {
-            WriteArchive(local[0], QStringLiteral("Setup.bin"), "installer", scratch);
-        } else {
-            WriteFile(local[0], QByteArray("\x05Setup\x09Setup.bin\xff\xff\xff\xff", 20));
-        }
-    };
 
-    QCOMPARE(check.Run(), result);
-    const QString temp = check.settings.TempFolder;
-    // Only the program archive, into the temporary folder itself.
+    const bool installed = message.isEmpty();
+    QCOMPARE(check.Run(), installed ? TUpdateCheckResult::ucInstalled : TUpdateCheckResult::ucInstallFailed);
+    const QString temp = check.folder;
+    // Only the program archive, into the check's folder itself.
     QCOMPARE(check.remote, QStringList{"http://p.example/prog/Setup.Z"});
     QCOMPARE(check.local, QStringList{temp + "Setup.Z"});
-    if (validArchive) {
+    if (served == QLatin1String("bound")) {
         QCOMPARE(check.started.size(), std::size_t(1));
         QCOMPARE(QDir::cleanPath(check.started[0].first), QDir::cleanPath(temp + "Setup.bin"));
         QCOMPARE(check.started[0].second, QStringList{"/LANG=ENG"});
     } else {
         QVERIFY(check.started.empty());
     }
-    const bool installed = result == TUpdateCheckResult::ucInstalled;
     QCOMPARE(check.closed, installed ? 1 : 0);
     QCOMPARE(check.presenter.Messages.size(), std::size_t(installed ? 1 : 2));
     if (!installed) {
-        QCOMPARE(check.presenter.Messages[1].Text, check.Translation("IDS_UPDATER_03"));
+        QCOMPARE(check.presenter.Messages[1].Text, check.Expected(message));
     }
 }

@@ -12,9 +12,17 @@ private slots:
     void settingsKeys();
     void versionControlFile_data();
     void versionControlFile();
+    void boundedCheck_data();
+    void boundedCheck();
     void declined();
+    void offerRefused_data();
+    void offerRefused();
     void downloadOutcome_data();
     void downloadOutcome();
+    void checkFolder();
+    void foreignBase();
+    void boundArchives_data();
+    void boundArchives();
     void dataUpdate_data();
     void dataUpdate();
     void programUpdate_data();

@@ -2,6 +2,7 @@
 
 #include "VersionControl.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kvx;
@@ -134,6 +135,8 @@ void TVersionControlTest::readVersionControl() {
                             "PROGRAMLINK=http://u.example/p/Setup.Z\r\n"
                             "DatabaseVersion=3.1\r\n"
                             "DatabaseLink=http://u.example/d/Ups.Z\r\n"
+                            "DatabaseSize= 1234 \r\n"
+                            "databasesha256=AB12\r\n"
                             "DevicesLink=http://u.example/d/Devices.Z\r\n"
                             "CataloguesLink=http://u.example/c/%s/Catalogue.Z\r\n"
                             "PricelistsLink=http://u.example/c/%s/Pricelist.Z\r\n"
@@ -143,6 +146,8 @@ void TVersionControlTest::readVersionControl() {
                             "Alpha = 380\r\n"
                             "[380]\r\n"
                             "catalogueversion=20240201\r\n"
+                            "CatalogueSize=99\r\n"
+                            "CatalogueSHA256=cd34\r\n"
                             "PricelistVersion= 20240301\r\n"
                             "[826]\r\n"
                             "PricelistVersion=20240401\r\n";
@@ -164,6 +169,43 @@ void TVersionControlTest::readVersionControl() {
     QCOMPARE(data.Catalogues.Items[1].Database.Version, std::string("20240201"));
     QCOMPARE(data.Catalogues.Items[1].Pricelist.Version, std::string("20240301"));
     QVERIFY(!data.Executable.ToUpdate && !data.Catalogues.Items[1].Database.ToUpdate);
+    // The archives' sizes and digests, under keys an older reader never asks for.
+    QCOMPARE(data.DbMain.Archive.Size, std::string("1234"));
+    QCOMPARE(data.DbMain.Archive.Sha256, std::string("AB12"));
+    QCOMPARE(data.Executable.Archive.Size, std::string());
+    QCOMPARE(data.Catalogues.Items[1].Database.Archive.Size, std::string("99"));
+    QCOMPARE(data.Catalogues.Items[1].Database.Archive.Sha256, std::string("cd34"));
+    QCOMPARE(data.Catalogues.Items[1].Pricelist.Archive.Sha256, std::string());
+}
+
+void TVersionControlTest::archiveDigest_data() {
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("sha256");
+    QTest::addColumn<qint64>("knownSize"); // -1: not known
+    const QString hex = QStringLiteral("0123456789abcdef").repeated(4);
+    QTest::newRow("both given") << "1234" << hex << qint64(1234);
+    QTest::newRow("upper case digits") << "5" << hex.toUpper() << qint64(5);
+    QTest::newRow("beyond 4 GiB") << "6000000000" << hex << qint64(6000000000);
+    QTest::newRow("no size") << "" << hex << qint64(-1);
+    QTest::newRow("size 0") << "0" << hex << qint64(-1);
+    QTest::newRow("negative size") << "-5" << hex << qint64(-1);
+    QTest::newRow("size no number") << "12a" << hex << qint64(-1);
+    QTest::newRow("no digest") << "1234"
+                               << "" << qint64(-1);
+    QTest::newRow("digest one digit short") << "1234" << hex.chopped(1) << qint64(-1);
+    QTest::newRow("digest not hexadecimal") << "1234" << QString(64, u'g') << qint64(-1);
+}
+
+void TVersionControlTest::archiveDigest() {
+    QFETCH(QString, size);
+    QFETCH(QString, sha256);
+    QFETCH(qint64, knownSize);
+    const TFileDigest digest = ArchiveDigest({size.toStdString(), sha256.toStdString()});
+    QCOMPARE(digest.IsKnown(), knownSize >= 0);
+    if (knownSize >= 0) {
+        QCOMPARE(digest.Size, knownSize);
+        QCOMPARE(digest.Sha256, sha256.toLower().toLatin1());
+    }
 }
 
 void TVersionControlTest::markUpdates() {
@@ -171,10 +213,10 @@ void TVersionControlTest::markUpdates() {
     data.Executable.Version = {4, 1, 1, 9999}; // build only: not newer
     data.DbMain.Version = {3, 0, 1, 0};
     data.DbDevices.Version = {2, 0, 0, 0};
-    data.Catalogues.Items = {{"380", {"20240102", false}, {"20240101", false}},
-                             {"250", {"x", false}, {"20250101", false}},
-                             {"826", {"20240101", false}, {"20240301", false}},
-                             {"840", {"x", false}, {"20250101", false}}};
+    data.Catalogues.Items = {{"380", {"20240102", {}, false}, {"20240101", {}, false}},
+                             {"250", {"x", {}, false}, {"20250101", {}, false}},
+                             {"826", {"20240101", {}, false}, {"20240301", {}, false}},
+                             {"840", {"x", {}, false}, {"20250101", {}, false}}};
     QVERIFY(MarkUpdates(data, Installed()));
     QVERIFY(!data.Executable.ToUpdate);
     QVERIFY(data.DbMain.ToUpdate);
@@ -192,7 +234,7 @@ void TVersionControlTest::markUpdates() {
 
     // Flags of an earlier marking do not survive; nothing newer is reported as such.
     data.DbMain.Version = {3, 0, 0, 5};
-    data.Catalogues.Items = {{"380", {"20240101", true}, {"20240101", true}}};
+    data.Catalogues.Items = {{"380", {"20240101", {}, true}, {"20240101", {}, true}}};
     QVERIFY(!MarkUpdates(data, Installed()));
     QVERIFY(!data.DbMain.ToUpdate && !data.Catalogues.Items[0].Database.ToUpdate &&
             !data.Catalogues.Items[0].Pricelist.ToUpdate);
@@ -209,50 +251,74 @@ void TVersionControlTest::downloadLists_data() {
     QTest::addColumn<QString>("databaseLink");
     QTest::addColumn<QString>("cataloguesLink");
     QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("missingKey"); // a key left out of the file
     QTest::addColumn<QStringList>("remote");
     QTest::addColumn<QStringList>("local");
+    QTest::addColumn<QString>("refused");
     const QString catalogues = QStringLiteral("https://c.example/cat/%s/Catalogue.Z");
     QTest::newRow("program update alone")
         << "5.0"
-        << "http://d.example/Ups.Z" << catalogues << "840" << QStringList{"http://p.example/Setup.Z"}
-        << QStringList{"/tmp/M/Setup.Z"};
+        << "http://d.example/Ups.Z" << catalogues << "840"
+        << "" << QStringList{"http://p.example/Setup.Z"} << QStringList{"/tmp/M/Setup.Z"} << "";
     QTest::newRow("data updates in order")
         << "4.1.1"
         << "http://d.example/db/Ups.Z" << catalogues << "840"
+        << ""
         << QStringList{"http://d.example/db/Ups.Z", "http://d.example/dev/Devices.kv4",
                        "https://c.example/cat/840/Catalogue.Z", "https://c.example/pl/380.Z"}
         << QStringList{"/tmp/M/Data/Ups.Z", "/tmp/M/Data/Devices.kv4", "/tmp/M/Catalogues/840/Catalogue.Z",
-                       "/tmp/M/Catalogues/380/380.Z"};
+                       "/tmp/M/Catalogues/380/380.Z"}
+        << "";
     // Only "%s" takes the code: a percent escape of the address stays as the server wrote it.
     QTest::newRow("percent escapes in a template")
         << "4.1.1"
         << "http://d.example/db/Ups.Z"
         << "https://c.example/my%20files/%25s/%s/Cat%d%.Z"
         << "840"
+        << ""
         << QStringList{"http://d.example/db/Ups.Z", "http://d.example/dev/Devices.kv4",
                        "https://c.example/my%20files/%25s/840/Cat%d%.Z", "https://c.example/pl/380.Z"}
         << QStringList{"/tmp/M/Data/Ups.Z", "/tmp/M/Data/Devices.kv4", "/tmp/M/Catalogues/840/Cat%d%.Z",
-                       "/tmp/M/Catalogues/380/380.Z"};
+                       "/tmp/M/Catalogues/380/380.Z"}
+        << "";
     const QStringList none;
     QTest::newRow("name escaping upwards") << "4.1.1"
-                                           << "http://d.example/db/.." << catalogues << "840" << none << none;
+                                           << "http://d.example/db/.." << catalogues << "840"
+                                           << "" << none << none << "http://d.example/db/..";
     QTest::newRow("link ending in a slash") << "4.1.1"
-                                            << "http://d.example/db/" << catalogues << "840" << none << none;
-    QTest::newRow("backslash in the name")
-        << "4.1.1"
-        << "http://d.example/db/..\\..\\x.Z" << catalogues << "840" << none << none;
+                                            << "http://d.example/db/" << catalogues << "840"
+                                            << "" << none << none << "http://d.example/db/";
+    QTest::newRow("backslash in the name") << "4.1.1"
+                                           << "http://d.example/db/..\\..\\x.Z" << catalogues << "840"
+                                           << "" << none << none << "http://d.example/db/..\\..\\x.Z";
     QTest::newRow("drive in the name") << "4.1.1"
-                                       << "http://d.example/C:x.Z" << catalogues << "840" << none << none;
+                                       << "http://d.example/C:x.Z" << catalogues << "840"
+                                       << "" << none << none << "http://d.example/C:x.Z";
     QTest::newRow("local file link") << "4.1.1"
-                                     << "file:///etc/Ups.Z" << catalogues << "840" << none << none;
+                                     << "file:///etc/Ups.Z" << catalogues << "840"
+                                     << "" << none << none << "file:///etc/Ups.Z";
     QTest::newRow("empty link") << "4.1.1"
-                                << "" << catalogues << "840" << none << none;
-    QTest::newRow("code escaping upwards")
+                                << "" << catalogues << "840"
+                                << "" << none << none << "DatabaseLink";
+    QTest::newRow("code escaping upwards") << "4.1.1"
+                                           << "http://d.example/db/Ups.Z" << catalogues << ".."
+                                           << "" << none << none << "..";
+    QTest::newRow("code with a separator") << "4.1.1"
+                                           << "http://d.example/db/Ups.Z" << catalogues << "a/b"
+                                           << "" << none << none << "a/b";
+    // Any archive would do without them.
+    QTest::newRow("database archive without its size")
         << "4.1.1"
-        << "http://d.example/db/Ups.Z" << catalogues << ".." << none << none;
-    QTest::newRow("code with a separator")
+        << "http://d.example/db/Ups.Z" << catalogues << "840"
+        << "DatabaseSize" << none << none << "http://d.example/db/Ups.Z";
+    QTest::newRow("catalogue archive without its SHA-256")
         << "4.1.1"
-        << "http://d.example/db/Ups.Z" << catalogues << "a/b" << none << none;
+        << "http://d.example/db/Ups.Z" << catalogues << "840"
+        << "CatalogueSHA256" << none << none << "https://c.example/cat/840/Catalogue.Z";
+    QTest::newRow("program archive without its SHA-256")
+        << "5.0"
+        << "http://d.example/db/Ups.Z" << catalogues << "840"
+        << "ProgramSHA256" << none << none << "http://p.example/Setup.Z";
 }
 
 void TVersionControlTest::downloadLists() {
@@ -260,24 +326,48 @@ void TVersionControlTest::downloadLists() {
     QFETCH(QString, databaseLink);
     QFETCH(QString, cataloguesLink);
     QFETCH(QString, code);
+    QFETCH(QString, missingKey);
     QFETCH(QStringList, remote);
     QFETCH(QStringList, local);
+    QFETCH(QString, refused);
 
-    const QString text = QStringLiteral("[MAIN]\n"
-                                        "ProgramVersion=%1\nProgramLink=http://p.example/Setup.Z\n"
-                                        "DatabaseVersion=3.1\nDatabaseLink=%2\n"
-                                        "DevicesVersion=2.1\nDevicesLink=http://d.example/dev/Devices.kv4\n"
-                                        "CataloguesLink=%3\nPricelistsLink=https://c.example/pl/%s.Z\n"
-                                        "[CATALOGUES_LIST]\nA=%4\nB=380\n"
-                                        "[380]\nCatalogueVersion=20240101\nPricelistVersion=20240202\n")
-                             .arg(programVersion, databaseLink, cataloguesLink, code);
+    const QString hash = QStringLiteral("0123456789abcdef").repeated(4);
+    QString text =
+        QStringLiteral("[MAIN]\n"
+                       "ProgramVersion=%1\nProgramLink=http://p.example/Setup.Z\n"
+                       "ProgramSize=100\nProgramSHA256=%5\n"
+                       "DatabaseVersion=3.1\nDatabaseLink=%2\nDatabaseSize=200\nDatabaseSHA256=%5\n"
+                       "DevicesVersion=2.1\nDevicesLink=http://d.example/dev/Devices.kv4\n"
+                       "DevicesSize=300\nDevicesSHA256=%5\n"
+                       "CataloguesLink=%3\nPricelistsLink=https://c.example/pl/%s.Z\n"
+                       "[CATALOGUES_LIST]\nA=%4\nB=380\n"
+                       "[%4]\nCatalogueSize=400\nCatalogueSHA256=%5\n"
+                       "[380]\nCatalogueVersion=20240101\nPricelistVersion=20240202\n"
+                       "PricelistSize=500\nPricelistSHA256=%5\n")
+            .arg(programVersion, databaseLink, cataloguesLink, code, hash);
+    if (!missingKey.isEmpty()) {
+        text.replace(QRegularExpression(QStringLiteral("\n%1=[^\n]*").arg(missingKey)), QString());
+    }
     TUpdatedData data = ReadVersionControl(text.toUtf8());
     QVERIFY(MarkUpdates(data, Installed()));
-    QStringList gotRemote{"left over"};
-    QStringList gotLocal{"left over"};
-    QCOMPARE(BuildDownloadLists(data, QStringLiteral("/tmp/M"), gotRemote, gotLocal), !remote.isEmpty());
+    TUpdateDownloads downloads{{QStringLiteral("left over"), {}, {}}};
+    QString gotRefused = QStringLiteral("left over");
+    QCOMPARE(BuildDownloadList(data, QStringLiteral("/tmp/M"), downloads, gotRefused),
+             remote.isEmpty() ? false : true);
+    QStringList gotRemote;
+    QStringList gotLocal;
+    for (const TUpdateDownload& download : downloads) {
+        gotRemote << download.Url;
+        gotLocal << download.LocalFile;
+        QVERIFY(download.Expected.IsKnown());
+        QCOMPARE(download.Expected.Sha256, hash.toLatin1());
+    }
     QCOMPARE(gotRemote, remote);
     QCOMPARE(gotLocal, local);
+    QCOMPARE(gotRefused, refused);
+    if (!downloads.empty()) {
+        QCOMPARE(downloads.front().Expected.Size, programVersion == QLatin1String("5.0") ? 100 : 200);
+    }
 }
 
 void TVersionControlTest::updaterArguments() {

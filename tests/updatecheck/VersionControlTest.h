@@ -13,6 +13,8 @@ private slots:
     void newerCatalogueVersion_data();
     void newerCatalogueVersion();
     void readVersionControl();
+    void archiveDigest_data();
+    void archiveDigest();
     void markUpdates();
     void downloadLists_data();
     void downloadLists();

@@ -7,6 +7,7 @@
 #include "FolderCopy.h"
 #include "UpdateRun.h"
 #include "ipc/WindowClass.h"
+#include "update/UpdateJournal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +144,98 @@ void TInstallTest::install() {
              succeeds ? Overlay(dataInstalled, dataUpdate) : WithFolders(dataInstalled));
     QCOMPARE(ReadTree(paths.Catalogues),
              succeeds ? Overlay(catalogueInstalled, catalogueUpdate) : WithFolders(catalogueInstalled));
+}
+
+void TInstallTest::killedHalfWay_data() {
+    QTest::addColumn<int>("killedAt");     // the file copy during which the updater is killed
+    QTest::addColumn<bool>("nextUpdater"); // the next start is an updater's (else a launcher's)
+
+    // Three data files, then two catalogue files: killed in either copy, undone by either program.
+    const std::pair<int, bool> kills[] = {{1, false}, {3, true}, {4, false}, {5, true}};
+    for (const auto& [killedAt, nextUpdater] : kills) {
+        QTest::addRow("killed at copy %d, then %s", killedAt, nextUpdater ? "an updater" : "a launcher")
+            << killedAt << nextUpdater;
+    }
+}
+
+void TInstallTest::killedHalfWay() {
+    QFETCH(int, killedAt);
+    QFETCH(bool, nextUpdater);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const TTree dataUpdate{{"Ups.kv4", "new ups"}, {"Images/p.png", BigContent()}, {"New.kv4", "new"}};
+    const TTree catalogueUpdate{{"250/Cat.kv4", "new cat"}, {"380/Cat.kv4", "new 380"}};
+    const TTree dataInstalled{{"Ups.kv4", "old ups"}, {"Devices.kv4", "old devices"}};
+    const TTree catalogueInstalled{{"250/Cat.kv4", "old cat"}, {"250/Pricelist.kv4", "old prices"}};
+    WriteTree(root.filePath("temp/Data"), dataUpdate);
+    WriteTree(root.filePath("temp/Catalogues"), catalogueUpdate);
+    WriteTree(root.filePath("program/Data"), dataInstalled);
+    WriteTree(root.filePath("settings/Catalogues"), catalogueInstalled);
+    const TPaths paths{root.filePath("temp/"), root.filePath("program/Data/"),
+                       root.filePath("settings/Catalogues/")};
+
+    QVERIFY(InstallKilledAtCopy(paths, killedAt));
+    // What the killed updater left: a mixed installation, its leftovers, and its journal.
+    QVERIFY(ReadTree(paths.MainData) != WithFolders(dataInstalled) ||
+            ReadTree(paths.Catalogues) != WithFolders(catalogueInstalled));
+    QVERIFY(QFileInfo::exists(paths.MainData + UpdateJournalFileName));
+
+    if (!nextUpdater) {
+        QString error;
+        QCOMPARE(RecoverInterruptedUpdateLocked(paths.MainData, paths.Catalogues, error),
+                 TUpdateRecovery::urRolledBack);
+        QCOMPARE(ReadTree(paths.MainData), WithFolders(dataInstalled));
+        QCOMPARE(ReadTree(paths.Catalogues), WithFolders(catalogueInstalled));
+        return;
+    }
+    // The next updater undoes it first, then installs its own update whole.
+    TUpdateRecovery recovery = TUpdateRecovery::urNothing;
+    QVERIFY(InstallUpdate(paths, QuietEnvironment(), &recovery));
+    QCOMPARE(recovery, TUpdateRecovery::urRolledBack);
+    QCOMPARE(ReadTree(paths.MainData), Overlay(dataInstalled, dataUpdate));
+    QCOMPARE(ReadTree(paths.Catalogues), Overlay(catalogueInstalled, catalogueUpdate));
+}
+
+void TInstallTest::refusedBeforeCopying_data() {
+    QTest::addColumn<TTree>("dataUpdate");
+    QTest::addColumn<bool>("updaterRunning");
+    // It would overwrite the journal of the very update that brings it.
+    QTest::newRow("a file under the journal's name")
+        << TTree{{"Ups.kv4", "new ups"}, {"Updater.kvx-journal", "Korvexa update journal 1\n"}} << false;
+    QTest::newRow("a file under a kept original's name")
+        << TTree{{"Ups.kv4", "new ups"}, {"Zeta.kv4.kvx-old", "x"}} << false;
+    QTest::newRow("another updater at work") << TTree{{"Ups.kv4", "new ups"}} << true;
+}
+
+void TInstallTest::refusedBeforeCopying() {
+    QFETCH(TTree, dataUpdate);
+    QFETCH(bool, updaterRunning);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const TTree dataInstalled{{"Ups.kv4", "old ups"}};
+    WriteTree(root.filePath("temp/Data"), dataUpdate);
+    WriteTree(root.filePath("program/Data"), dataInstalled);
+    WriteTree(root.filePath("settings/Catalogues"), {});
+    const TPaths paths{root.filePath("temp/"), root.filePath("program/Data/"),
+                       root.filePath("settings/Catalogues/")};
+    TUpdateLock running(paths.MainData);
+    if (updaterRunning) {
+        QVERIFY(running.TryLock());
+    }
+    TUpdaterEnvironment environment = QuietEnvironment();
+    int waits = 0;
+    environment.Wait = [&](int) {
+        ++waits;
+    };
+    QVERIFY(!InstallUpdate(paths, environment));
+    running.Unlock();
+    QCOMPARE(ReadTree(paths.MainData), WithFolders(dataInstalled));
+    // It waited for the other updater a while, and not for ever.
+    if (updaterRunning) {
+        QCOMPARE(waits, LockAttempts - 1);
+    }
 }
 
 void TInstallTest::closeLauncher_data() {

@@ -10,6 +10,10 @@ private slots:
     void copyFolder();
     void install_data();
     void install();
+    void killedHalfWay_data();
+    void killedHalfWay();
+    void refusedBeforeCopying_data();
+    void refusedBeforeCopying();
     void closeLauncher_data();
     void closeLauncher();
 };

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kvx::test {
 
 void WriteTree(const QString& root, const TTree& tree) {
@@ -76,6 +79,15 @@ QString WriteLanguageFile(const QString& folder) {
   <TRANSLATION translation_ids="IDS_UPDATER_03"><LST_VALUES>
     <VALUE value_language="ENG" value_string="Failed."/><VALUE value_language="FRA" value_string="Échec."/>
   </LST_VALUES></TRANSLATION>
+  <TRANSLATION translation_ids="IDS_UPDATER_04"><LST_VALUES>
+    <VALUE value_language="ENG" value_string="Undone."/><VALUE value_language="FRA" value_string="Annulée."/>
+  </LST_VALUES></TRANSLATION>
+  <TRANSLATION translation_ids="IDS_UPDATER_05"><LST_VALUES>
+    <VALUE value_language="ENG" value_string="Completed."/><VALUE value_language="FRA" value_string="Achevée."/>
+  </LST_VALUES></TRANSLATION>
+  <TRANSLATION translation_ids="IDS_UPDATER_06"><LST_VALUES>
+    <VALUE value_language="ENG" value_string="Not undone."/><VALUE value_language="FRA" value_string="Pas annulée."/>
+  </LST_VALUES></TRANSLATION>
 </LST_TRANSLATIONS>
 )";
     const QString name = QDir(folder).filePath(QStringLiteral("Languages.xml"));
@@ -102,6 +114,30 @@ TUpdaterEnvironment QuietEnvironment() {
     environment.ButtonDelay = 0;
     environment.LauncherFile = QStringLiteral("/nowhere/Mirelta");
     return environment;
+}
+
+bool InstallKilledAtCopy(const TPaths& paths, int killAt) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TUpdaterEnvironment environment = QuietEnvironment();
+        int copies = 0;
+        environment.CopyFile = [&](const QString& source, const QString& target) {
+            if (++copies < killAt) {
+                return CopyFileContents(source, target);
+            }
+            QFile file(target);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write("half");
+                file.flush();
+            }
+            ::_exit(9); // as a kill: no destructor, no roll-back
+        };
+        InstallUpdate(paths, environment);
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 9;
 }
 
 } // namespace kvx::test

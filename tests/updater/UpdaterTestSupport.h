@@ -27,4 +27,8 @@ QString WriteLanguageFile(const QString& folder);
 // Nothing waits, no launcher runs, nothing is started, no beep.
 TUpdaterEnvironment QuietEnvironment();
 
+// Installs the update in a process of its own that is killed while it copies its `killAt`-th file (half
+// of it written): nothing of the updater's own clean-up runs. True when it ended there.
+bool InstallKilledAtCopy(const TPaths& paths, int killAt);
+
 } // namespace kvx::test

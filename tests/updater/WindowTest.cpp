@@ -173,3 +173,29 @@ void TWindowTest::terminationRequest() {
     QCOMPARE(started, QStringList{environment.LauncherFile});
     QVERIFY(okEnabledAtStart);
 }
+
+void TWindowTest::interruptedUpdateSaid() {
+    // An earlier updater was killed half-way: this one undoes that first, then installs, and says both.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString languageFile = WriteLanguageFile(root.path());
+    WriteTree(root.filePath("temp/Data"), {{"Ups.kv4", "new"}, {"Devices.kv4", "new devices"}});
+    WriteTree(root.filePath("data"), {{"Ups.kv4", "old"}, {"Devices.kv4", "old devices"}});
+    WriteTree(root.filePath("catalogues"), {});
+    const TPaths paths{root.filePath("temp/"), root.filePath("data/"), root.filePath("catalogues/")};
+    QVERIFY(InstallKilledAtCopy(paths, 2));
+    QCOMPARE(ReadTree(root.filePath("data")).value("Devices.kv4"), QByteArray("new devices"));
+
+    TFrmUpdater form(QuietEnvironment());
+    QVERIFY(form.ReadInputParameters({"/LF=" + languageFile, "/LI=ENG", "/SP=" + paths.Source,
+                                      "/DP=" + paths.MainData, "/CP=" + paths.Catalogues}));
+    QSignalSpy shown(&form, &TFrmUpdater::UpdateShown);
+    form.show();
+    QVERIFY(shown.wait(5000));
+    QVERIFY(form.UpdateOk());
+    QCOMPARE(form.Recovery(), TUpdateRecovery::urRolledBack);
+    QCOMPARE(form.findChild<QLabel*>("lblStatus")->text(), QStringLiteral("Undone.\nDone."));
+    QCOMPARE(ReadTree(root.filePath("data")), (TTree{{"Ups.kv4", "new"}, {"Devices.kv4", "new devices"}}));
+    QTRY_VERIFY_WITH_TIMEOUT(form.findChild<QPushButton*>("btnOk")->isEnabled(), 5000);
+    form.close();
+}

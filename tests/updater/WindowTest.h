@@ -10,4 +10,5 @@ private slots:
     void states_data();
     void states();
     void terminationRequest();
+    void interruptedUpdateSaid();
 };

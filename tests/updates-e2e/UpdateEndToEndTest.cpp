@@ -22,6 +22,7 @@
 #include "update/UpdateArchive.h"
 #include "update/UpdateSignature.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -93,9 +94,10 @@ void SetIni(const QString& file, const char* section, const char* key, const QSt
     ini.Save(file.toStdString());
 }
 
-// Archives `file` under its own name and publishes the archive and its signature at `path`.
+// Archives `file` under its own name and publishes the archive and its signature at `path`; `binding`
+// gets the lines that bind the archive to the version-control file, under `item`.
 bool Publish(TTestHttpServer& server, const QString& path, const QString& file, const QString& workFolder,
-             const QByteArray& secretKey) {
+             const QByteArray& secretKey, const char* item, QString& binding) {
     const QString archive = workFolder + QLatin1Char('/') + QFileInfo(path).fileName();
     QString error;
     if (!WriteUpdateArchive(archive, {{QString(), file}}, error)) {
@@ -107,8 +109,14 @@ bool Publish(TTestHttpServer& server, const QString& path, const QString& file, 
         qWarning() << "signature" << archive << error;
         return false;
     }
-    server.SetRoute(path, TTestRoute(ReadFile(archive)));
+    const QByteArray bytes = ReadFile(archive);
+    server.SetRoute(path, TTestRoute(bytes));
     server.SetRoute(path + QStringLiteral(".sig"), TTestRoute(signature));
+    binding =
+        QStringLiteral("%1Size=%2\r\n%1SHA256=%3\r\n")
+            .arg(QLatin1String(item))
+            .arg(bytes.size())
+            .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
     return true;
 }
 
@@ -179,19 +187,22 @@ void TUpdateEndToEndTest::updateAndRestart() {
         QVERIFY(db.Execute("UPDATE Info SET Version = '" + kNewCatalogueVersion.toStdString() +
                            "', Code = '" + kNewCatalogue.toStdString() + "'"));
     }
-    QVERIFY(Publish(server, QStringLiteral("/files/Data.kv4.Z"), newDatabase, work, secretKey));
+    QString databaseBinding;
+    QString catalogueBinding;
+    QVERIFY(Publish(server, QStringLiteral("/files/Data.kv4.Z"), newDatabase, work, secretKey, "Database",
+                    databaseBinding));
     QVERIFY(Publish(server, QStringLiteral("/files/%1/Catalogue.kv4.Z").arg(kNewCatalogue), newCatalogue,
-                    work + QStringLiteral("/catalogue"), secretKey));
+                    work + QStringLiteral("/catalogue"), secretKey, "Catalogue", catalogueBinding));
     const QString versionControl = work + QStringLiteral("/VersionControl.txt");
     {
         QFile out(versionControl);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(
-            QStringLiteral("[MAIN]\r\nDatabaseVersion=%1\r\nDatabaseLink=%2\r\nCataloguesLink=%3\r\n"
-                           "[CATALOGUES_LIST]\r\nNew=%4\r\n[%4]\r\nCatalogueVersion=%5\r\n")
+            QStringLiteral("[MAIN]\r\nDatabaseVersion=%1\r\nDatabaseLink=%2\r\n%6CataloguesLink=%3\r\n"
+                           "[CATALOGUES_LIST]\r\nNew=%4\r\n[%4]\r\nCatalogueVersion=%5\r\n%7")
                 .arg(newDatabaseVersion, server.Url(QStringLiteral("/files/Data.kv4.Z")).toString(),
                      server.Url(QStringLiteral("/files/")).toString() + QStringLiteral("%s/Catalogue.kv4.Z"),
-                     kNewCatalogue, kNewCatalogueVersion)
+                     kNewCatalogue, kNewCatalogueVersion, databaseBinding, catalogueBinding)
                 .toUtf8());
     }
     QString error;
@@ -206,7 +217,8 @@ void TUpdateEndToEndTest::updateAndRestart() {
     TLauncherEnvironment environment = DefaultLauncherEnvironment();
     environment.ProgramFolder = program.toStdString() + "/";
     environment.ExecutableFile = (program + QStringLiteral("/Mirelta")).toStdString();
-    QVERIFY(QString::fromStdString(environment.UpdateTempFolder).startsWith(root_));
+    const QString updateBase = QString::fromStdString(environment.UpdateFoldersBase);
+    QVERIFY(updateBase.startsWith(root_));
     TYesPresenter presenter;
     // What the failure needs to be understood: what the server saw, what the launcher said.
     const auto report = qScopeGuard([&] {
@@ -253,6 +265,13 @@ void TUpdateEndToEndTest::updateAndRestart() {
     QTRY_VERIFY_WITH_TIMEOUT(!TWindowClassServer::FindWindow() &&
                                  ProcessesOf(program + QStringLiteral("/Mirelta")).empty(),
                              kStepTimeoutMs);
+
+    // The restarted launcher removed the downloads, and nothing ever went to the shared temporary folder.
+    QCOMPARE(QDir(updateBase).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QCOMPARE(QDir(root_ + QStringLiteral("/tmp"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 
     // The installation now reports the new product database and, once chosen, the new catalogue.
     SetIni(iniFile, "Updates", "bAutoCheck", QStringLiteral("0"));

@@ -1,6 +1,6 @@
-// The environment is made private before anything reads it: the launcher's settings folder, its update
-// temporary folder and the folder of its window-class sockets all follow from it, here and in every
-// process the test starts.
+// The environment is made private before anything reads it: the launcher's settings folder, its folder of
+// update downloads, the shared temporary folder and the folder of its window-class sockets all follow
+// from it, here and in every process the test starts.
 
 #include "UpdateEndToEndTest.h"
 
@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
     const struct {
         const char* Variable;
         const char* Folder;
-    } folders[] = {{"XDG_DATA_HOME", "data"}, {"TMPDIR", "tmp"}, {"XDG_RUNTIME_DIR", "runtime"}};
+    } folders[] = {{"XDG_DATA_HOME", "data"},
+                   {"XDG_CACHE_HOME", "cache"},
+                   {"TMPDIR", "tmp"},
+                   {"XDG_RUNTIME_DIR", "runtime"}};
     for (const auto& folder : folders) {
         const QString path = root.filePath(QString::fromLatin1(folder.Folder));
         if (!QDir().mkpath(path) ||

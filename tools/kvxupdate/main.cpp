@@ -1,6 +1,9 @@
-// kvxupdate: packs, lists and signs update files, and makes the signing key pair.
+// kvxupdate: packs, lists and signs update files, binds archives to the version-control file, and makes
+// the signing key pair.
 
+#include "ini/IniFile.h"
 #include "update/UpdateArchive.h"
+#include "update/UpdateDigest.h"
 #include "update/UpdateSignature.h"
 
 #include <QByteArray>
@@ -10,8 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -20,6 +25,8 @@ namespace {
 constexpr const char* Usage =
     "Usage: kvxupdate pack ARCHIVE [--folder REL] FILE... [--folder REL] FILE...\n"
     "       kvxupdate list ARCHIVE\n"
+    "       kvxupdate bind VERSIONFILE [--program ARCHIVE] [--database ARCHIVE] [--devices ARCHIVE]\n"
+    "                      [--catalogue CODE ARCHIVE] [--pricelist CODE ARCHIVE]...\n"
     "       kvxupdate sign FILE [--key-file KEYFILE]\n"
     "       kvxupdate verify FILE PUBLIC_FILE\n"
     "       kvxupdate keygen PUBLIC_FILE SECRET_FILE\n"
@@ -27,7 +34,12 @@ constexpr const char* Usage =
     "pack    writes ARCHIVE (replaced only when complete) with the FILEs in the order given. Each FILE\n"
     "        is stored under its own name in the folder of the last --folder before it (none: the top).\n"
     "        Folders are relative, \"/\" or \"\\\" separated. Only files, no folders, are taken.\n"
-    "list    shows each entry of ARCHIVE: unpacked size, packed size and path.\n"
+    "list    shows each entry of ARCHIVE: unpacked size, packed size and path (control characters and\n"
+    "        \"\\\" written out as \\xHH, \\uHHHH and \\\\).\n"
+    "bind    writes each ARCHIVE's size and SHA-256 into the version-control file VERSIONFILE, under the\n"
+    "        item it is published as (ProgramSize/ProgramSHA256 in [MAIN], CatalogueSize/CatalogueSHA256\n"
+    "        in [CODE], and so on); the rest of the file stays as it is. Mirelta installs no archive that\n"
+    "        does not match. Sign VERSIONFILE afterwards.\n"
     "sign    writes the base64 signature of FILE to FILE.sig. The secret key is read from KEYFILE or,\n"
     "        without --key-file, from the environment variable KORVEXA_UPDATE_SECRET_KEY; it is never\n"
     "        taken from the command line.\n"
@@ -122,6 +134,26 @@ int Pack(const QStringList& args) {
     return EXIT_SUCCESS;
 }
 
+// A name as the listing shows it: control and format characters and the backslash written out, so that
+// a name can neither end early at a NUL nor move the terminal's cursor or reorder what follows.
+QString EscapedName(const QString& name) {
+    QString shown;
+    for (const char32_t c : name.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (c == U'\\') {
+            shown += QStringLiteral("\\\\");
+        } else if (category == QChar::Other_Control) {
+            shown += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        } else if (category == QChar::Other_Format || category == QChar::Separator_Line ||
+                   category == QChar::Separator_Paragraph || category == QChar::Other_Surrogate) {
+            shown += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        } else {
+            shown += QString::fromUcs4(&c, 1);
+        }
+    }
+    return shown;
+}
+
 int List(const QStringList& args) {
     if (args.size() != 1) {
         return UsageError(QStringLiteral("list needs exactly one ARCHIVE"));
@@ -135,7 +167,80 @@ int List(const QStringList& args) {
         Print(stdout, QStringLiteral("%1 %2  %3\n")
                           .arg(entry.UnpackedSize, 10)
                           .arg(entry.PackedSize, 10)
-                          .arg(entry.Path()));
+                          .arg(EscapedName(entry.Path())));
+    }
+    return EXIT_SUCCESS;
+}
+
+// What the version-control file says of one archive: its item ("Program", "Catalogue"...), the section
+// it belongs to and the archive.
+struct TBinding {
+    QString Section;
+    QString Item;
+    QString Archive;
+};
+
+int Bind(const QStringList& args) {
+    if (args.isEmpty()) {
+        return UsageError(QStringLiteral("bind needs a VERSIONFILE and at least one archive"));
+    }
+    std::vector<TBinding> bindings;
+    const struct {
+        const char* Option;
+        const char* Item;
+        bool ByCode;
+    } options[] = {{"--program", "Program", false},
+                   {"--database", "Database", false},
+                   {"--devices", "Devices", false},
+                   {"--catalogue", "Catalogue", true},
+                   {"--pricelist", "Pricelist", true}};
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const auto option = std::find_if(std::begin(options), std::end(options), [&](const auto& known) {
+            return args[i] == QLatin1String(known.Option);
+        });
+        if (option == std::end(options)) {
+            return UsageError(QStringLiteral("unknown argument %1").arg(OptionName(args[i])));
+        }
+        const int values = option->ByCode ? 2 : 1;
+        if (i + values >= args.size()) {
+            return UsageError(
+                QStringLiteral("%1 needs %2").arg(args[i], option->ByCode ? "CODE and ARCHIVE" : "ARCHIVE"));
+        }
+        const QString section = option->ByCode ? args[i + 1].trimmed() : QStringLiteral("MAIN");
+        if (section.isEmpty() || section.contains(u'[') || section.contains(u']')) {
+            return UsageError(QStringLiteral("%1 needs a catalogue CODE").arg(args[i]));
+        }
+        bindings.push_back({section, QLatin1String(option->Item), args[i + values]});
+        i += values;
+    }
+    if (bindings.empty()) {
+        return UsageError(QStringLiteral("bind needs at least one archive"));
+    }
+    kvx::TIniFile ini;
+    if (!ini.Load(args[0].toStdString())) {
+        return Fail(
+            QStringLiteral("%1 cannot be read: %2").arg(args[0], QString::fromStdString(ini.LoadError())));
+    }
+    for (const TBinding& binding : bindings) {
+        if (!QFileInfo(binding.Archive).isFile()) {
+            return Fail(QStringLiteral("%1 is not a file").arg(binding.Archive));
+        }
+        QFile archive(binding.Archive);
+        kvx::TFileDigest digest;
+        if (!archive.open(QIODevice::ReadOnly) || !kvx::ComputeFileDigest(archive, digest) ||
+            digest.Size != archive.size()) {
+            return Fail(QStringLiteral("cannot read %1").arg(binding.Archive));
+        }
+        if (digest.Size == 0) {
+            return Fail(QStringLiteral("%1 is empty").arg(binding.Archive));
+        }
+        const std::string section = binding.Section.toStdString();
+        const std::string item = binding.Item.toStdString();
+        ini.Set(section, item + "Size", std::to_string(digest.Size));
+        ini.Set(section, item + "SHA256", digest.Sha256.toStdString());
+    }
+    if (!ini.Save(args[0].toStdString())) {
+        return Fail(QStringLiteral("cannot write %1").arg(args[0]));
     }
     return EXIT_SUCCESS;
 }
@@ -258,6 +363,9 @@ int main(int argc, char** argv) {
     }
     if (command == u"list") {
         return List(args);
+    }
+    if (command == u"bind") {
+        return Bind(args);
     }
     if (command == u"sign") {
         return Sign(args);

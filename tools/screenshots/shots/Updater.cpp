@@ -1,9 +1,11 @@
-// The updater's window after an update that succeeded and after one whose copy failed, on folders of
-// its own; nothing is waited for, no launcher is asked or started.
+// The updater's window after an update that succeeded, after one whose copy failed, and after one that
+// first undid an earlier update killed half-way, on folders of its own; nothing is waited for, no
+// launcher is asked or started.
 
 #include "ScreenshotRegistry.h"
 
 #include "dlgUpdater.h"
+#include "update/UpdateJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +18,8 @@ namespace {
 using namespace kvx;
 
 // The window with the folders it works on; they go when it goes.
-std::unique_ptr<QWidget> Updater(const kvxshots::TContext& context, bool copyFails) {
+std::unique_ptr<QWidget> Updater(const kvxshots::TContext& context, bool copyFails,
+                                 bool interrupted = false) {
     auto folders = std::make_shared<QTemporaryDir>();
     if (!folders->isValid()) {
         return nullptr;
@@ -30,6 +33,21 @@ std::unique_ptr<QWidget> Updater(const kvxshots::TContext& context, bool copyFai
         return nullptr;
     }
     data.close();
+    if (interrupted) {
+        // What an updater killed after replacing the data file leaves: the kept original and its journal.
+        QFile half(root.filePath(QStringLiteral("data/Data.kv4")));
+        QFile kept(root.filePath(QStringLiteral("data/Data.kv4.kvx-old")));
+        TUpdateJournal journal;
+        QString error;
+        if (!half.open(QIODevice::WriteOnly) || half.write("new data") < 0 ||
+            !kept.open(QIODevice::WriteOnly) || kept.write("old data") < 0 ||
+            !journal.Begin(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("catalogues")),
+                           error) ||
+            !journal.AddFile(half.fileName(), half.fileName() + QStringLiteral(".kvx-new"),
+                             kept.fileName())) {
+            return nullptr;
+        }
+    }
 
     TUpdaterEnvironment environment;
     environment.Wait = [](int) {
@@ -69,5 +87,8 @@ KVX_SCREENSHOT("updater-success", "The updater's window after a successful updat
                [](const kvxshots::TContext& c) { return Updater(c, false); }, {});
 KVX_SCREENSHOT("updater-failure", "The updater's window after a copy that failed (the old files are kept)",
                [](const kvxshots::TContext& c) { return Updater(c, true); }, {});
+KVX_SCREENSHOT("updater-recovered",
+               "The updater's window after it undid an earlier update killed half-way, then updated",
+               [](const kvxshots::TContext& c) { return Updater(c, false, true); }, {});
 
 } // namespace
