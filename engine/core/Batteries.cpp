@@ -677,25 +677,40 @@ std::int32_t MaxExtraChargersInCabinet(const TUps& ups, const TSearchParameters&
     return cabinet.ExtraCB_MaxNumber;
 }
 
+namespace {
+
+// Where extra chargers would go: inside the cabinet when it has room, else in the battery cabinets, with
+// the current of that kind of charger. A kind without a positive current has no places.
+struct TChargerPlaces {
+    std::int64_t Count = 0;
+    float Current = 0.0f;
+};
+
+TChargerPlaces ExtraChargerPlaces(const TUps& ups, const TSearchParameters& parameters) {
+    TChargerPlaces places{MaxExtraChargersInCabinet(ups, parameters), 0.0f};
+    if (places.Count >= 1) {
+        places.Current = ups.InverterCabinet.ExtraChargers.NominalCurrent;
+    } else {
+        places.Count = 0;
+        for (const TBatteryCabinetParent& model : ups.BatteryCabinets.Parents) {
+            places.Count += static_cast<std::int64_t>(model.Quantity) * model.ExtraCB_MaxNumber;
+        }
+        places.Current = ups.BatteryCabinets.ExtraChargers.NominalCurrent;
+    }
+    if (!(places.Current > 0.0f)) {
+        places.Count = 0;
+    }
+    return places;
+}
+
+} // namespace
+
 std::int32_t AllowedExtraChargers(const TUps& ups, const TSearchParameters& parameters,
                                   const TLanguages& languages, const TFormatSettings& settings,
                                   TBatteryChargersAllowed& list) {
     list.clear();
     const TInverterCabinet& cabinet = ups.InverterCabinet;
-    std::int64_t count = MaxExtraChargersInCabinet(ups, parameters);
-    float current = 0.0f;
-    if (count >= 1) {
-        current = cabinet.ExtraChargers.NominalCurrent;
-    } else {
-        count = 0;
-        for (const TBatteryCabinetParent& model : ups.BatteryCabinets.Parents) {
-            count += static_cast<std::int64_t>(model.Quantity) * model.ExtraCB_MaxNumber;
-        }
-        current = ups.BatteryCabinets.ExtraChargers.NominalCurrent;
-    }
-    if (!(current > 0.0f)) {
-        count = 0;
-    }
+    const auto [count, current] = ExtraChargerPlaces(ups, parameters);
     const double quarterCapacity = static_cast<double>(TotalKitCapacity(ups)) / 4.0;
     const double ownCurrent = static_cast<double>(cabinet.PM_Installed) * cabinet.PowerModules.CB_Current;
     for (std::int64_t chargers = 0; chargers <= count; ++chargers) {
@@ -722,19 +737,10 @@ TExtraChargersOffer ExtraChargersOffer(const TUps& ups, const TSearchParameters&
     if (AllowedExtraChargers(ups, parameters, languages, settings, allowed) > 0) {
         return TExtraChargersOffer::ecOffered;
     }
-    // Room, but not a single charger passes: either there is no charger kind with a current (no room
-    // for one in practice) or the batteries are too small for one more.
-    float current = MaxExtraChargersInCabinet(ups, parameters) > 0
-                        ? ups.InverterCabinet.ExtraChargers.NominalCurrent
-                        : ups.BatteryCabinets.ExtraChargers.NominalCurrent;
-    std::int64_t places = MaxExtraChargersInCabinet(ups, parameters);
-    if (places <= 0) {
-        for (const TBatteryCabinetParent& model : ups.BatteryCabinets.Parents) {
-            places += static_cast<std::int64_t>(model.Quantity) * model.ExtraCB_MaxNumber;
-        }
-    }
-    return current > 0.0f && places > 0 ? TExtraChargersOffer::ecBatteriesTooSmall
-                                        : TExtraChargersOffer::ecNoRoom;
+    // Room, but not a single charger passes: either no charger kind has a current (no room for one in
+    // practice) or the batteries are too small for one more.
+    return ExtraChargerPlaces(ups, parameters).Count > 0 ? TExtraChargersOffer::ecBatteriesTooSmall
+                                                         : TExtraChargersOffer::ecNoRoom;
 }
 
 const char* ExtraChargersOfferReasonId(TExtraChargersOffer offer) {

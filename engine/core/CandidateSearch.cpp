@@ -313,13 +313,11 @@ std::int32_t QueryBasicCandidates(const TSearchParameters& p, bool canClose, IPr
     return data.ExecuteQueryToCandidates(BasicCandidatesQuery(p, data), canClose);
 }
 
-std::string UsVoltageCabinetsQuery(IProductData& data) {
-    return "SELECT DB1.ID FROM " + FromCandidates(data) + " WHERE (" +
-           JoinClauses(CatalogueAvailabilityClause(), "(DB1.InternationalVoltage = 0)") + ")";
-}
-
 bool CatalogueOffersUsVoltage(IProductData& data) {
-    return data.ExecuteQueryToCandidates(UsVoltageCabinetsQuery(data), true) > 0;
+    const std::string query = "SELECT DB1.ID FROM " + FromCandidates(data) + " WHERE (" +
+                              JoinClauses(CatalogueAvailabilityClause(), "(DB1.InternationalVoltage = 0)") +
+                              ")";
+    return data.ExecuteQueryToCandidates(query, true) > 0;
 }
 
 std::int32_t UpdateSearchAvailability(TSearchParameters& p, IProductData& data) {

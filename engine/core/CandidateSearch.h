@@ -50,7 +50,6 @@ std::int32_t QueryBasicCandidates(const TSearchParameters& parameters, bool canC
 std::int32_t UpdateSearchAvailability(TSearchParameters& parameters, IProductData& data);
 // Whether the catalogue enables any cabinet for North American voltage; the voltage choice is offered
 // only then. Runs its own query, so it leaves no candidates behind.
-std::string UsVoltageCabinetsQuery(IProductData& data);
 bool CatalogueOffersUsVoltage(IProductData& data);
 bool ListFamilyCabinets(std::int32_t family, std::int32_t inputCfg, std::int32_t outputCfg,
                         std::vector<TUps>& list, IProductData& data);

@@ -4,7 +4,6 @@
 #include "base/Format.h"
 #include "core/MoneyTexts.h"
 #include "core/PreviewRules.h"
-#include "core/PreviewTitles.h"
 #include "core/RuntimeTexts.h"
 #include "core/TechnicalData.h"
 #include "skin/InterfaceMetrics.h"
@@ -21,10 +20,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <iterator>
-#include <vector>
 
 namespace kvx {
 
@@ -233,23 +228,8 @@ void TFrmPreview::Fill() {
     TDataForPreview preview;
     BuildPreviewData(*ups, preview, result);
 
-    // Look-alikes among the shown configurations say what sets them apart.
-    const std::vector<TUps> shown(
-        context_.Results.begin(),
-        context_.Results.begin() + std::min<std::ptrdiff_t>(kMaxPreviewPanels, std::ssize(context_.Results)));
-    const std::vector<TPanelTitle> titles = PreviewPanelTitles(shown, result);
-    const TPanelTitle title = static_cast<std::size_t>(upsIndex_) < titles.size()
-                                  ? titles[static_cast<std::size_t>(upsIndex_)]
-                                  : TPanelTitle{ups->ModelName, {}};
-    pnlFrame_->SetTitle(QString::fromStdString(title.Name));
-    const QString distinction = QString::fromStdString(title.Distinction);
-    lblDistinction_->setText(distinction);
-    lblDistinction_->setVisible(!distinction.isEmpty());
-    pnlFrame_->Header()->setToolTip(distinction.isEmpty() ? QString::fromStdString(title.Name)
-                                                          : QString::fromStdString(title.Name) +
-                                                                QStringLiteral(" — ") + distinction);
-    // The picture gives room to the distinction below it.
-    imgThumbnail_->setGeometry(5, 5, 276, distinction.isEmpty() ? 150 : 150 - kDistinctionHeight);
+    pnlFrame_->SetTitle(QString::fromStdString(ups->ModelName));
+    pnlFrame_->Header()->setToolTip(QString::fromStdString(ups->ModelName));
     picture_ = CabinetPicture(context_.Data, context_.SearchParameters, kInverterCabinetsTable,
                               ups->InverterCabinet.ID);
     ShowPicture();
@@ -293,6 +273,17 @@ void TFrmPreview::Fill() {
 
     SetSkinSection(pnlBackRuntime_, QStringLiteral("CHECKBOX"));
     pnlRuntime_->show();
+}
+
+void TFrmPreview::ShowDistinction(const QString& distinction) {
+    lblDistinction_->setText(distinction);
+    lblDistinction_->setVisible(!distinction.isEmpty());
+    const QString name = pnlFrame_->Title();
+    pnlFrame_->Header()->setToolTip(distinction.isEmpty() ? name
+                                                          : name + QStringLiteral(" — ") + distinction);
+    // The picture gives room to the distinction below it.
+    imgThumbnail_->setGeometry(5, 5, 276, distinction.isEmpty() ? 150 : 150 - kDistinctionHeight);
+    ShowPicture();
 }
 
 void TFrmPreview::ShowPicture() {

@@ -25,8 +25,8 @@ public:
 
     // Binds the panel to the results-list entry at `upsIndex` and fills it.
     void Activate(int upsIndex);
-    // Shows the configuration again, as it now is.
-    void Refresh() { Fill(); }
+    // What sets this configuration apart from a shown one of the same name; empty when nothing need be said.
+    void ShowDistinction(const QString& distinction);
     // The shown configuration, an entry of the results list; nullptr before Activate.
     TUps* UpsPreview() const;
     int UpsIndex() const { return upsIndex_; }
@@ -38,8 +38,8 @@ public:
 signals:
     // The user chose this panel's configuration (its button or its picture).
     void selected(int upsIndex);
-    // This panel's configuration changed (its runtime lowered or reset); the others may need to say
-    // again what sets them apart from it.
+    // This panel's configuration changed (its runtime lowered or reset), and with it perhaps what sets
+    // the shown configurations apart.
     void configurationChanged(int upsIndex);
 
 protected:

@@ -3,6 +3,7 @@
 #include "FramePreview.h"
 #include "base/Format.h"
 #include "core/PreviewRules.h"
+#include "core/PreviewTitles.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace kvx {
 
@@ -50,17 +52,13 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
         panel->move(PreviewPanelLeft(i, gap, TFrmPreview::kWidth), kPanelTop);
         panels_[static_cast<std::size_t>(i)] = panel;
         connect(panel, &TFrmPreview::selected, this, &TFrmPreviewResults::SelectConfiguration);
-        connect(panel, &TFrmPreview::configurationChanged, this, [this](int changed) {
-            for (TFrmPreview* other : panels_) {
-                if (other && other->UpsIndex() >= 0 && other->UpsIndex() != changed && !other->isHidden())
-                    other->Refresh();
-            }
-        });
+        connect(panel, &TFrmPreview::configurationChanged, this, &TFrmPreviewResults::ShowDistinctions);
         if (i < count)
             panel->Activate(i);
         else
             panel->hide();
     }
+    ShowDistinctions();
 
     pnlCommands_ = new TCommandPanelEx(this);
     pnlCommands_->setObjectName(QStringLiteral("pnlCommands"));
@@ -130,6 +128,17 @@ void TFrmPreviewResults::SelectConfiguration(int upsIndex) {
     upsSelected_ = &context_.Results[static_cast<std::size_t>(upsIndex)];
     searchParamsUsed_ = context_.SearchParameters;
     ActivateCustomizeForm();
+}
+
+void TFrmPreviewResults::ShowDistinctions() {
+    const std::size_t count = std::min<std::size_t>(context_.Results.size(), kMaxPreviewPanels);
+    const std::vector<TUps> shown(context_.Results.begin(),
+                                  context_.Results.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<TPanelTitle> titles =
+        PreviewPanelTitles(shown, TResultContext{context_.Data, context_.Prices, context_.Setup,
+                                                 context_.SearchParameters, context_.Languages});
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        panels_[i]->ShowDistinction(QString::fromStdString(titles[i].Distinction));
 }
 
 void TFrmPreviewResults::ActivateCustomizeForm() {

@@ -39,6 +39,8 @@ public:
     TFrmPreview* Panel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
 
     void ActivateCustomizeForm();
+    // Says below each shown picture what sets look-alike configurations apart.
+    void ShowDistinctions();
 
 signals:
     // Sent as the dialog closes; it is deleted afterwards.
