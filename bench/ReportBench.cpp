@@ -1,7 +1,7 @@
 // The report of a sample configuration (6 kVA for 4 hours, single-phase, with battery cabinets): its
 // content gathered (components, technical data, layout picture), then prepared from the template and
 // written as PDF, and written as RTF (with the template's header drawn as a picture). Target: at most 0.5 s
-// for each file.
+// for each file. And the layout of a template of many bands kept with their next.
 //   build/bin/kvx_bench_report
 
 #include "base/BuildConstants.h"
@@ -104,6 +104,32 @@ void BM_ReportRtf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReportRtf)->Unit(benchmark::kMillisecond);
+
+// A template of title bands each kept with the next: every band looks ahead along the whole chain behind
+// it before it is placed.
+void BM_KeepWithNextBands(benchmark::State& state) {
+    QByteArray xml = "<report>";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        xml += "<band name=\"T" + QByteArray::number(i) +
+               "\" kind=\"title\" height=\"4\" keepWithNext=\"true\"><text name=\"t\" width=\"50\" "
+               "height=\"4\" text=\"Band\"/></band>";
+    xml += "</report>";
+    TReportTemplate reportTemplate;
+    if (!reportTemplate.LoadFromText(xml)) {
+        state.SkipWithError("the template does not load");
+        return;
+    }
+    const TReportContent content;
+    for (auto _ : state) {
+        TPreparedReport prepared;
+        if (!PrepareReport(reportTemplate, content, prepared)) {
+            state.SkipWithError("no pages");
+            break;
+        }
+        benchmark::DoNotOptimize(prepared.Pages.size());
+    }
+}
+BENCHMARK(BM_KeepWithNextBands)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

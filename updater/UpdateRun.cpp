@@ -1,5 +1,7 @@
 #include "UpdateRun.h"
 
+#include "SourceCheck.h"
+
 #include "ipc/StartProgram.h"
 #include "ipc/WindowClass.h"
 #include "platform/Folders.h"
@@ -79,6 +81,10 @@ bool InstallUpdate(const TPaths& paths, const TUpdaterEnvironment& environment, 
         *recovery = found;
     }
     if (found == TUpdateRecovery::urFailed) {
+        return false;
+    }
+    if (!IsPlainSourceTree(SubFolder(paths.Source, "Data"), error) ||
+        !IsPlainSourceTree(SubFolder(paths.Source, "Catalogues"), error)) {
         return false;
     }
     // Declared first, so that it outlives the copy that writes to it.

@@ -45,10 +45,11 @@ void CloseLauncher(const TUpdaterEnvironment& environment);
 
 // Takes the update lock (so that no launcher starting meanwhile puts anything right under it), closes the
 // launcher and lets it settle. Then, before anything else, it finishes what an interrupted earlier update
-// left (`recovery` says what it found; a failure there ends the update). Then it copies Source + "Data"
-// into MainData and, only when that succeeded, Source + "Catalogues" into Catalogues, every step recorded
-// in the journal. When either copy fails, everything this run replaced or created is put back; on success
-// the kept originals are deleted.
+// left (`recovery` says what it found; a failure there ends the update). Then it checks that both source
+// folders hold only regular files and folders (no links, pipes or devices; otherwise nothing is copied),
+// copies Source + "Data" into MainData and, only when that succeeded, Source + "Catalogues" into
+// Catalogues, every step recorded in the journal. When either copy fails, everything this run replaced or
+// created is put back; on success the kept originals are deleted.
 bool InstallUpdate(const TPaths& paths, const TUpdaterEnvironment& environment,
                    TUpdateRecovery* recovery = nullptr);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reading a whole input file with an upper limit on its size. Settings, passwords and data sources are
-// small; a file far beyond what it should hold is a mistake or damage, and a link to an endless device
-// (/dev/zero) or a pipe must not be read until memory runs out. The size the file system reports is not
-// trusted: special files report 0 however much they deliver.
+// small; a file far beyond what it should hold is a mistake or damage. Only regular files are read (see
+// FileAccess.h): a pipe or a device such as /dev/zero, directly or behind a link, is refused unread. The
+// size the file system reports is not trusted either: a file may grow while it is read.
 
 #include <cstddef>
 #include <filesystem>
@@ -10,12 +10,13 @@
 
 namespace kvx {
 
-enum class TFileReadStatus { Read, Missing, Folder, TooLarge, Failed };
+enum class TFileReadStatus { Read, Missing, Folder, NotRegular, TooLarge, Failed };
 
 struct TFileRead {
     TFileReadStatus Status = TFileReadStatus::Failed;
     // Why the file was not read, to follow "cannot be read: " in a message ("it does not exist", "it is a
-    // folder", "it is larger than 1 MB", or the system's reason); empty when it was read.
+    // folder", "it is not a regular file", "it is larger than 1 MB", or the system's reason); empty when it
+    // was read.
     std::string Reason;
 
     explicit operator bool() const { return Status == TFileReadStatus::Read; }

@@ -4,27 +4,44 @@
 #include "base/DateTexts.h"
 #include "db/SqlDatabase.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <filesystem>
 
 namespace kvx {
 namespace {
+
+// The first row of a table takes a few dozen steps of the database engine; a file that defines Info as
+// a view can make that endless, and the launcher would never start. Steps are counted in blocks. Nor may
+// such a view make texts larger than any of Info's.
+constexpr int kStepsPerBlock = 1000;
+constexpr int kMaxStepBlocks = 100;
+constexpr int kMaxInfoTextBytes = 4096;
+
+int CountStepBlock(void* blocksLeft) {
+    return --*static_cast<int*>(blocksLeft) < 0 ? 1 : 0;
+}
 
 std::filesystem::path FileOf(const std::string& catalogues, const std::string& code, const char* name) {
     std::filesystem::path folder(std::u8string(catalogues.begin(), catalogues.end()));
     return folder / std::u8string(code.begin(), code.end()) / name;
 }
 
-// The first row of Info, or false when the file, the table or a field is missing.
+// The first row of Info, or false when the file, the table or a field is missing, or when reading it
+// takes more than a bounded number of steps.
 bool ReadInfo(const std::filesystem::path& file, const std::string& password, const char* sql,
               std::vector<std::string>& values) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         return false;
     }
+    int blocksLeft = kMaxStepBlocks;
     SqlDatabase db;
     if (!db.OpenReadOnly(file, password)) {
         return false;
     }
+    sqlite3_progress_handler(db.Handle(), kStepsPerBlock, CountStepBlock, &blocksLeft);
+    sqlite3_limit(db.Handle(), SQLITE_LIMIT_LENGTH, kMaxInfoTextBytes);
     auto statement = db.Prepare(sql);
     if (!statement || statement->Step() != SqlStatement::StepResult::Row) {
         return false;

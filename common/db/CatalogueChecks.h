@@ -1,7 +1,8 @@
 #pragma once
 // Checks of an installed country catalogue and its price list, made before the engine is loaded: is the
 // catalogue readable and which version is it, is its price list one of ours for this catalogue and how
-// long is it valid.
+// long is it valid. A file whose Info cannot be read within a bounded number of database steps (a view
+// that never ends) counts as not valid.
 
 #include <string>
 

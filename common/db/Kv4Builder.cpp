@@ -1,6 +1,7 @@
 #include "db/Kv4Builder.h"
 
 #include "base/BoundedFile.h"
+#include "base/FileAccess.h"
 #include "db/SqlDatabase.h"
 #include "db/SqlText.h"
 
@@ -68,10 +69,9 @@ void ReadFileFunction(sqlite3_context* context, int argc, sqlite3_value** argv) 
         return;
     }
 
-    std::ifstream in(realFile, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        ReportReadFileError(context, given, "cannot be read");
+    std::string bytes;
+    if (const TFileRead read = ReadBoundedFile(realFile, Kv4Builder::kMaxSqlFileSize, bytes); !read) {
+        ReportReadFileError(context, given, "cannot be read: " + read.Reason);
         return;
     }
     if (bytes.empty()) {
@@ -188,6 +188,10 @@ bool Kv4Builder::Build(const std::vector<fs::path>& sqlFiles, std::string_view p
     }
     if (fs::is_directory(target, ec)) {
         return Fail("the output " + Utf8(m_output) + " is a folder");
+    }
+    // The finished file is renamed over the output, which must not turn a pipe or a device into a file.
+    if (const std::string refused = OutputRefusal(target); !refused.empty()) {
+        return Fail("the output " + Utf8(m_output) + " cannot be written: " + refused);
     }
 
     TemporaryFile temporary(CreateTemporaryBeside(target), m_temporaryObserver);

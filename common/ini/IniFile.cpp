@@ -33,7 +33,13 @@ bool TIniFile::LoadFromText(std::string_view text) {
         std::string_view raw =
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() : end + 1;
-        if (!raw.empty() && raw.back() == '\r') {
+        if (end == std::string_view::npos) {
+            // No line feed follows the last line: carriage returns there are no text of it, and kept they
+            // would be written back before a line end and make a CR LF of it in a file that has none.
+            while (!raw.empty() && raw.back() == '\r') {
+                raw.remove_suffix(1);
+            }
+        } else if (!raw.empty() && raw.back() == '\r') {
             raw.remove_suffix(1);
         }
         TLine line;

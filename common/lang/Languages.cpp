@@ -1,5 +1,6 @@
 #include "lang/Languages.h"
 
+#include "base/BoundedFile.h"
 #include "base/TextUtils.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ constexpr char ValueLanguageAttr[] = "value_language";
 constexpr char ValueStringAttr[] = "value_string";
 constexpr char LanguageNamesId[] = "IDS_COMMON_01";
 constexpr char ReferenceLanguage[] = "REF";
+// The language file holds every text of every language, a few hundred kilobytes; far more is no
+// language file.
+constexpr std::size_t kMaxLanguageFileSize = 32 * 1024 * 1024;
 
 bool HasName(pugi::xml_node node, std::string_view name) {
     return node.type() == pugi::node_element && std::string_view(node.name()) == name;
@@ -57,29 +61,35 @@ TLanguages::TLanguages(const std::string& currentLanguageId) : currentLanguageId
 
 bool TLanguages::LoadLanguageFile(const std::string& fileName) {
     try {
-        const std::filesystem::path path = PathFromUtf8(fileName);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
+        std::string bytes;
+        if (!ReadBoundedFile(PathFromUtf8(fileName), kMaxLanguageFileSize, bytes))
             return false;
 
         // The old document goes even when the new one turns out broken: a half-parsed tree or a
         // foreign file must never answer lookups.
         document_.reset();
+        translations_.clear();
         auto document = std::make_unique<pugi::xml_document>();
-        const pugi::xml_parse_result result = document->load_file(
-            path.c_str(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_auto);
+        const pugi::xml_parse_result result = document->load_buffer(
+            bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_auto);
         if (!result || !HasSingleRoot(*document) || !HasName(document->document_element(), RootName))
             return false;
+        for (pugi::xml_node child : document->document_element().children()) {
+            if (HasName(child, TranslationName))
+                translations_.emplace(child.attribute(TranslationIdAttr).value(), child);
+        }
         document_ = std::move(document);
         return true;
     } catch (const std::exception&) {
         document_.reset();
+        translations_.clear();
         return false;
     }
 }
 
 void TLanguages::FreeLanguageFile() {
     document_.reset();
+    translations_.clear();
 }
 
 bool TLanguages::IsLoaded() const {
@@ -100,14 +110,8 @@ std::string TLanguages::GetTranslationForLanguage(std::string_view languageCode,
 }
 
 pugi::xml_node TLanguages::FindTranslation(std::string_view id) const {
-    if (!document_)
-        return {};
-    for (pugi::xml_node child : document_->document_element().children()) {
-        if (HasName(child, TranslationName) &&
-            std::string_view(child.attribute(TranslationIdAttr).value()) == id)
-            return child;
-    }
-    return {};
+    const auto found = translations_.find(id);
+    return found == translations_.end() ? pugi::xml_node() : found->second;
 }
 
 void TLanguages::ReadTranslationValue(pugi::xml_node translation, std::string_view languageCode,

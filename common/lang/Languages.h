@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -60,6 +61,9 @@ public:
 private:
     const std::string& currentLanguageId_;
     std::unique_ptr<pugi::xml_document> document_;
+    // The first TRANSLATION of each identifier among the root's children, by its identifier (the text
+    // lives in document_): a report or a long list asks for thousands of texts.
+    std::unordered_map<std::string_view, pugi::xml_node> translations_;
     TAvailableLanguages availableLanguages_;
 };
 

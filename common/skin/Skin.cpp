@@ -1,14 +1,18 @@
 #include "skin/Skin.h"
 
+#include "base/FileAccess.h"
 #include "ini/IniFile.h"
+#include "platform/OutsideFiles.h"
 #include "skin/FontInheritance.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -23,6 +27,8 @@ namespace kvx {
 namespace {
 
 constexpr char kIndexFile[] = "Skin.ini";
+// The largest style sheet or image a skin may have: a skin's files are small pictures and a page of text.
+constexpr std::size_t kMaxSkinFileSize = 4 * 1024 * 1024;
 constexpr char kFolderPlaceholder[] = "@SKIN@";
 // Kept on the QApplication so that every copy of the kit in the process sees which skin is active.
 constexpr char kActiveFolderProperty[] = "kvxActiveSkinFolder";
@@ -87,9 +93,30 @@ QColor ReadColour(const TIniFile& ini, const char* key, const QColor& fallback) 
 }
 
 QImage ReadImage(const QDir& folder, const QString& file) {
-    if (file.isEmpty())
+    QByteArray bytes;
+    if (file.isEmpty() || !ReadBoundedFile(folder.filePath(file), kMaxSkinFileSize, bytes))
         return {};
-    return QImage(folder.filePath(file));
+    return QImage::fromData(bytes);
+}
+
+// The toolkit reads the images a style sheet names itself, whenever it paints; a name that does not lead
+// to a regular file within the size of a skin's file would block or never end there, so it is replaced
+// by "none" and that image left out, as the kit's own images are.
+QString WithReadableImages(const QString& sheet) {
+    static const QRegularExpression url(QStringLiteral(R"re(url\(\s*(["']?)([^"')]*)\1\s*\))re"));
+    QString result;
+    qsizetype last = 0;
+    for (const QRegularExpressionMatch& match : url.globalMatch(sheet)) {
+        const QString file = match.captured(2).trimmed();
+        // Images compiled into the program (":/...") are the program's own.
+        const bool readable =
+            file.startsWith(u':') || (FileKindOf(FileSystemPath(file)) == TFileKind::Regular &&
+                                      QFileInfo(file).size() <= qint64(kMaxSkinFileSize));
+        result += sheet.mid(last, match.capturedStart() - last);
+        result += readable ? match.captured(0) : QStringLiteral("none");
+        last = match.capturedEnd();
+    }
+    return result + sheet.mid(last);
 }
 
 struct TSkinState {
@@ -163,15 +190,18 @@ std::unique_ptr<TSkin> TSkin::Load(const QString& skinFolder, QString* error) {
         return fail(QStringLiteral("no skin index in %1").arg(skinFolder));
 
     const QString sheetName = QString::fromStdString(ini.GetString("Skin", "StyleSheet", "")).trimmed();
-    QFile sheet(folder.filePath(sheetName));
-    if (sheetName.isEmpty() || !sheet.open(QIODevice::ReadOnly))
+    QByteArray sheet;
+    if (sheetName.isEmpty())
         return fail(QStringLiteral("no style sheet in %1").arg(skinFolder));
+    if (const TFileRead read = ReadBoundedFile(folder.filePath(sheetName), kMaxSkinFileSize, sheet); !read)
+        return fail(QStringLiteral("the style sheet %1 cannot be read: %2")
+                        .arg(folder.filePath(sheetName), QString::fromLocal8Bit(read.Reason)));
 
     auto skin = std::make_unique<TSkin>();
     skin->folder_ = folder.absolutePath();
     skin->name_ = folder.dirName();
-    skin->styleSheet_ =
-        QString::fromUtf8(sheet.readAll()).replace(QLatin1String(kFolderPlaceholder), skin->folder_);
+    skin->styleSheet_ = WithReadableImages(
+        QString::fromUtf8(sheet).replace(QLatin1String(kFolderPlaceholder), skin->folder_));
     skin->editFontColour_ = ReadColour(ini, "EditFontColour", Qt::black);
     skin->highlightFontColour_ = ReadColour(ini, "HighlightFontColour", Qt::white);
     skin->labelFontColour_ = ReadColour(ini, "LabelFontColour", Qt::black);

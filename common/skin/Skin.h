@@ -25,8 +25,10 @@
 //   BOXCHECKED=box-checked.png, 3, box-checked-mask.png   ; image, frames[, mask]
 //
 // A mask has the image's size and gives each pixel's opacity by its grey level (black transparent,
-// white opaque); an image without a mask shows magenta (#ff00ff) as transparent. A section or image
-// that cannot be read is left out; a skin without its index or its style sheet cannot be activated.
+// white opaque); an image without a mask shows magenta (#ff00ff) as transparent. Only regular files are
+// read, each up to a few megabytes. A section or image that cannot be read is left out, and so is an
+// image the style sheet names (its url becomes "none"); a skin without its index or its style sheet
+// cannot be activated.
 
 #include <QColor>
 #include <QImage>

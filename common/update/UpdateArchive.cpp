@@ -1,5 +1,8 @@
 #include "update/UpdateArchive.h"
 
+#include "base/FileAccess.h"
+#include "platform/OutsideFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +12,9 @@
 
 #include <zlib.h>
 
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace kvx {
 
@@ -240,13 +245,61 @@ bool InflateEntry(QFile& archive, const TRawEntry& entry, QIODevice& out, QStrin
     return true;
 }
 
-bool OpenArchive(QFile& file, QString& error) {
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(file.fileName(), file.errorString());
+bool OpenArchive(const QString& archive, QFile& file, QString& error) {
+    QString reason;
+    if (!OpenInputFile(archive, file, reason)) {
+        error = QStringLiteral("cannot open %1: %2").arg(archive, reason);
         return false;
     }
     return true;
 }
+
+// A new file beside `target` for its content, renamed over it once complete. Not synced on its own: the
+// archive's files are synced together after the last one, which costs one wait instead of one per file.
+class TUnpackedFile {
+public:
+    explicit TUnpackedFile(const QString& target) : target_(target) {}
+    ~TUnpackedFile() {
+        if (!temporary_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary_, ignored);
+        }
+    }
+    TUnpackedFile(const TUnpackedFile&) = delete;
+    TUnpackedFile& operator=(const TUnpackedFile&) = delete;
+
+    bool Open(QString& reason) {
+        TOpenFile output;
+        const std::string refused = CreateSiblingFile(FileSystemPath(target_), temporary_, output);
+        if (!refused.empty() ||
+            !file_.open(output.Descriptor(), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            reason = QStringLiteral("cannot create the file: %1").arg(QString::fromLocal8Bit(refused));
+            return false;
+        }
+        output.Release();
+        return true;
+    }
+    QIODevice& Device() { return file_; }
+    bool Commit(QString& reason) {
+        const bool written = file_.flush() && file_.error() == QFileDevice::NoError;
+        file_.close();
+        std::error_code error;
+        if (written) {
+            std::filesystem::rename(temporary_, FileSystemPath(target_), error);
+        }
+        if (!written || error) {
+            reason = QStringLiteral("cannot write the file");
+            return false;
+        }
+        temporary_.clear();
+        return true;
+    }
+
+private:
+    QString target_;
+    std::filesystem::path temporary_;
+    QFile file_;
+};
 
 class TDeflater {
 public:
@@ -267,8 +320,9 @@ private:
 };
 
 // Deflates the whole source into `out`; `packed` gets the number of bytes written, `unpacked` the
-// number read.
-bool DeflateFile(QFile& source, QIODevice& out, qint64& unpacked, qint64& packed, QString& reason) {
+// number read, which stops one byte beyond `expected` (a file that grows while it is read).
+bool DeflateFile(QFile& source, qint64 expected, QIODevice& out, qint64& unpacked, qint64& packed,
+                 QString& reason) {
     TDeflater deflater;
     if (!deflater.Ready()) {
         reason = QStringLiteral("cannot start packing");
@@ -283,9 +337,9 @@ bool DeflateFile(QFile& source, QIODevice& out, qint64& unpacked, qint64& packed
     while (result != Z_STREAM_END) {
         int flush = Z_NO_FLUSH;
         if (stream.avail_in == 0) {
-            const qint64 read = source.read(input.data(), Chunk);
+            const qint64 read = source.read(input.data(), std::min(Chunk, expected + 1 - unpacked));
             if (read < 0) {
-                reason = QStringLiteral("cannot read %1: %2").arg(source.fileName(), source.errorString());
+                reason = QStringLiteral("a read failed");
                 return false;
             }
             unpacked += read;
@@ -330,8 +384,8 @@ bool IsUpdateArchiveName(const QString& fileName) {
 bool ListUpdateArchive(const QString& archive, std::vector<TUpdateArchiveEntry>& entries, QString& error) {
     entries.clear();
     error.clear();
-    QFile file(archive);
-    return OpenArchive(file, error) && ListUpdateArchive(file, entries, error);
+    QFile file;
+    return OpenArchive(archive, file, error) && ListUpdateArchive(file, entries, error);
 }
 
 bool ListUpdateArchive(QFile& file, std::vector<TUpdateArchiveEntry>& entries, QString& error) {
@@ -353,8 +407,8 @@ bool ListUpdateArchive(QFile& file, std::vector<TUpdateArchiveEntry>& entries, Q
 
 bool UnpackUpdateArchive(const QString& archive, const QString& folder, QString& error, qint64 maxTotalSize) {
     error.clear();
-    QFile file(archive);
-    return OpenArchive(file, error) && UnpackUpdateArchive(file, folder, error, maxTotalSize);
+    QFile file;
+    return OpenArchive(archive, file, error) && UnpackUpdateArchive(file, folder, error, maxTotalSize);
 }
 
 bool UnpackUpdateArchive(QFile& file, const QString& folder, QString& error, qint64 maxTotalSize) {
@@ -397,22 +451,19 @@ bool UnpackUpdateArchive(QFile& file, const QString& folder, QString& error, qin
             if (QFileInfo(target).isSymLink()) {
                 reason = QStringLiteral("would replace a link");
             } else {
-                // Written beside the target under a temporary name, renamed over it on commit; removed
-                // by its destructor when not committed.
-                QSaveFile out(target);
-                if (!out.open(QIODevice::WriteOnly)) {
-                    reason = QStringLiteral("cannot create the file: %1").arg(out.errorString());
-                } else if (InflateEntry(file, raw[i], out, reason)) {
-                    if (out.commit()) {
-                        continue;
-                    }
-                    reason = QStringLiteral("cannot write the file: %1").arg(out.errorString());
-                } else {
-                    out.cancelWriting();
+                // Removed by its destructor when not committed.
+                TUnpackedFile out(target);
+                if (out.Open(reason) && InflateEntry(file, raw[i], out.Device(), reason) &&
+                    out.Commit(reason)) {
+                    continue;
                 }
             }
         }
         error = EntryLabel(i) + QStringLiteral(" (%1): ").arg(relatives[i]) + reason;
+        return false;
+    }
+    if (!raw.empty() && !SyncFileSystem(FileSystemPath(root))) {
+        error = QStringLiteral("the unpacked files cannot be written to the disk");
         return false;
     }
     return true;
@@ -421,6 +472,10 @@ bool UnpackUpdateArchive(QFile& file, const QString& folder, QString& error, qin
 bool WriteUpdateArchive(const QString& archive, const std::vector<std::pair<QString, QString>>& files,
                         QString& error) {
     error.clear();
+    if (const QString refused = OutputRefusal(archive); !refused.isEmpty()) {
+        error = QStringLiteral("cannot write %1: %2").arg(archive, refused);
+        return false;
+    }
     QSaveFile out(archive);
     if (!out.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("cannot create %1: %2").arg(archive, out.errorString());
@@ -432,10 +487,6 @@ bool WriteUpdateArchive(const QString& archive, const std::vector<std::pair<QStr
         const QString name = QFileInfo(source).fileName();
         QString relative;
         QString reason;
-        if (!QFileInfo(source).isFile()) {
-            error = QStringLiteral("%1 is not a file").arg(source);
-            return false;
-        }
         // On unpacking a backslash separates folders, so such a name would land somewhere else.
         if (name.contains(u'\\')) {
             error = QStringLiteral("the name of %1 holds a \"\\\"").arg(source);
@@ -451,9 +502,9 @@ bool WriteUpdateArchive(const QString& archive, const std::vector<std::pair<QStr
             error = QStringLiteral("%1: folder or name longer than %2 bytes").arg(source).arg(MaxFieldBytes);
             return false;
         }
-        QFile input(source);
-        if (!input.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot open %1: %2").arg(source, input.errorString());
+        QFile input;
+        if (!OpenInputFile(source, input, reason)) {
+            error = QStringLiteral("cannot open %1: %2").arg(source, reason);
             return false;
         }
         const qint64 size = input.size();
@@ -471,7 +522,7 @@ bool WriteUpdateArchive(const QString& archive, const std::vector<std::pair<QStr
         header += LittleEndian32Bytes(0); // the packed size, filled in once known
         qint64 unpacked = 0;
         qint64 packed = 0;
-        if (out.write(header) != header.size() || !DeflateFile(input, out, unpacked, packed, reason)) {
+        if (out.write(header) != header.size() || !DeflateFile(input, size, out, unpacked, packed, reason)) {
             error = reason.isEmpty() ? QStringLiteral("cannot write %1").arg(archive) : reason;
             return false;
         }

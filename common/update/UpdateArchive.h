@@ -38,8 +38,9 @@ constexpr qint64 UpdateArchiveMaxTotalSize = qint64(1) << 30;
 // True when the name ends in ".Z", in either case.
 bool IsUpdateArchiveName(const QString& fileName);
 
-// The entries in file order. Fails on a truncated archive or a negative size; the folders and names are
-// not judged here (unpacking does that), so a listing shows what a refused archive holds.
+// The entries in file order. Fails on an archive that is no regular file (a pipe, a device), a truncated
+// archive or a negative size; the folders and names are not judged here (unpacking does that), so a
+// listing shows what a refused archive holds.
 bool ListUpdateArchive(const QString& archive, std::vector<TUpdateArchiveEntry>& entries, QString& error);
 // The same from an archive already open for reading (read from its start).
 bool ListUpdateArchive(QFile& archive, std::vector<TUpdateArchiveEntry>& entries, QString& error);
@@ -49,7 +50,8 @@ bool ListUpdateArchive(QFile& archive, std::vector<TUpdateArchiveEntry>& entries
 // or lands outside `folder`, a negative size, a truncated archive or a total above `maxTotalSize` fail
 // without writing anything. Each file is inflated to a temporary name beside its target and renamed
 // over it only when it inflated to exactly its declared size, so a failure leaves no partial file
-// (files of earlier entries that did unpack stay).
+// (files of earlier entries that did unpack stay). The files reach the disk together, in one sync after
+// the last one, rather than with one wait per file. The archive itself must be a regular file.
 bool UnpackUpdateArchive(const QString& archive, const QString& folder, QString& error,
                          qint64 maxTotalSize = UpdateArchiveMaxTotalSize);
 // The same from an archive already open for reading, so that a caller who has checked the archive through
@@ -57,8 +59,9 @@ bool UnpackUpdateArchive(const QString& archive, const QString& folder, QString&
 bool UnpackUpdateArchive(QFile& archive, const QString& folder, QString& error,
                          qint64 maxTotalSize = UpdateArchiveMaxTotalSize);
 
-// Writes an archive of the given files, each with the relative folder it unpacks to ("" for the top)
-// and its own file name. The archive is replaced only when it was written completely.
+// Writes an archive of the given files (regular files only), each with the relative folder it unpacks to
+// ("" for the top) and its own file name. The archive is replaced only when it was written completely,
+// and never when it is a folder, a device or a pipe.
 bool WriteUpdateArchive(const QString& archive, const std::vector<std::pair<QString, QString>>& files,
                         QString& error);
 

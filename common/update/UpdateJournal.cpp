@@ -1,5 +1,6 @@
 #include "update/UpdateJournal.h"
 
+#include "platform/OutsideFiles.h"
 #include "update/UpdatePlatform.h"
 
 #include <QDir>
@@ -73,14 +74,13 @@ bool IsSiblingName(const QString& name, const QString& target, const char* suffi
 // Reads the journal; false when it is no journal of ours or names anything it must not.
 bool ReadJournal(const QString& file, TJournalContent& content, QString& error) {
     // A pipe or a device would never end, or never answer.
-    const QFileInfo info(file);
-    if (!info.isFile() || info.isSymLink()) {
+    if (QFileInfo(file).isSymLink()) {
         error = QStringLiteral("%1 is not a file").arg(file);
         return false;
     }
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(file, in.errorString());
+    QFile in;
+    if (QString reason; !OpenInputFile(file, in, reason)) {
+        error = QStringLiteral("cannot open %1: %2").arg(file, reason);
         return false;
     }
     if (in.size() > MaxJournalSize) {

@@ -1,9 +1,12 @@
 #include "update/UpdateSignature.h"
 
+#include "platform/OutsideFiles.h"
+
 #include <QFile>
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -47,20 +50,30 @@ private:
     QByteArray m_bytes;
 };
 
-// Feeds the file's content into the hash state; false when it cannot be read to its end.
-bool HashFile(const QString& file, crypto_sign_state& state) {
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly)) {
+// Feeds the file's content into the hash state; false with the reason when it is no regular file or
+// cannot be read to its end. Never reads more than the file held when it was opened, and one byte to
+// notice that it grew meanwhile, which fails too.
+bool HashFile(const QString& file, crypto_sign_state& state, QString& reason) {
+    QFile input;
+    if (!OpenInputFile(file, input, reason)) {
         return false;
     }
+    const qint64 size = input.size();
+    qint64 total = 0;
     QByteArray chunk(ReadChunk, Qt::Uninitialized);
     for (;;) {
-        const qint64 read = input.read(chunk.data(), ReadChunk);
+        const qint64 read = input.read(chunk.data(), std::min(ReadChunk, size + 1 - total));
         if (read < 0) {
+            reason = QStringLiteral("a read failed");
+            return false;
+        }
+        total += read;
+        if (total > size || (read == 0 && total != size)) {
+            reason = QStringLiteral("it changed while it was read");
             return false;
         }
         if (read == 0) {
-            return input.atEnd();
+            return true;
         }
         crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(chunk.constData()),
                            static_cast<unsigned long long>(read));
@@ -83,7 +96,8 @@ bool VerifyFileSignature(const QString& file, const QByteArray& signatureText,
     }
     crypto_sign_state state;
     crypto_sign_init(&state);
-    return HashFile(file, state) && VerifyState(state, *signature, *publicKey);
+    QString reason;
+    return HashFile(file, state, reason) && VerifyState(state, *signature, *publicKey);
 }
 
 bool VerifyDataSignature(const QByteArray& data, const QByteArray& signatureText,
@@ -125,8 +139,9 @@ QByteArray SignFile(const QString& file, const QByteArray& secretKeyText, QStrin
     }
     crypto_sign_state state;
     crypto_sign_init(&state);
-    if (!HashFile(file, state)) {
-        error = QStringLiteral("cannot read %1").arg(file);
+    QString reason;
+    if (!HashFile(file, state, reason)) {
+        error = QStringLiteral("cannot read %1: %2").arg(file, reason);
         return {};
     }
     std::array<unsigned char, crypto_sign_BYTES> signature{};

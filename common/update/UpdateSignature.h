@@ -11,7 +11,8 @@
 namespace kvx {
 
 // True only when `signatureText` is a well-formed signature of the file's content by the holder of the
-// secret half of `publicKeyText`. A missing file, an empty or malformed signature or key: false.
+// secret half of `publicKeyText`. A missing file or one that is no regular file (a pipe, a device), an
+// empty or malformed signature or key: false.
 bool VerifyFileSignature(const QString& file, const QByteArray& signatureText,
                          const QByteArray& publicKeyText);
 // The same for bytes already in memory; a file and its bytes verify alike.
@@ -19,7 +20,7 @@ bool VerifyDataSignature(const QByteArray& data, const QByteArray& signatureText
                          const QByteArray& publicKeyText);
 
 // The base64 signature of the file's content, empty with `error` set when the key is not a secret key
-// or the file cannot be read. `error` never holds any part of the key.
+// or the file is no regular file or cannot be read. `error` never holds any part of the key.
 QByteArray SignFile(const QString& file, const QByteArray& secretKeyText, QString& error);
 
 // A new key pair: the public key (32 bytes) and the secret key (64 bytes: seed and public key), each as

@@ -8,14 +8,6 @@ namespace kvx {
 
 namespace {
 
-// Counts of every product table, by the column names they carry wherever they occur.
-constexpr const char* kCountColumns[] = {
-    "PM_MinNumber",    "PM_MaxNumber",   "Parallel_MaxNumber", "KB_Installed",
-    "KB_MinNumber",    "KB_MaxNumber",   "CB_MaxNumber",       "BatteryCabinet_MaxNumber",
-    "BatteriesNumber", "MultiplierToKb", "DrawersPerKb",       "ItemsPerKit",
-    "PM_Quantity",     "KB_Quantity",    "CB_Quantity",
-};
-
 // Lists as text: identifiers (KB_ID is an integer in the tables of ready-made models, a list of one) and
 // accessories with their quantities.
 constexpr const char* kListColumns[] = {"KB_ID", "BatteryCabinet_ID", "HardwareAccessories",
@@ -24,9 +16,9 @@ constexpr const char* kListColumns[] = {"KB_ID", "BatteryCabinet_ID", "HardwareA
 } // namespace
 
 bool RowWithinLimits(const TRecord& row) {
-    for (const char* column : kCountColumns) {
+    for (const TRowCountBound& bound : kRowCountBounds) {
         // NULL reads as 0; a value that is no number (NaN) fails the comparison.
-        if (row.HasField(column) && !(std::fabs(row.Double(column)) <= kMaxRowCount)) {
+        if (row.HasField(bound.Column) && !(std::fabs(row.Double(bound.Column)) <= bound.Most)) {
             return false;
         }
     }

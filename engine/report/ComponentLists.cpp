@@ -1,8 +1,7 @@
 #include "ComponentLists.h"
 
-#include <QSaveFile>
+#include "platform/OutsideFiles.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 namespace kvx {
@@ -40,6 +39,19 @@ std::string Quoted(const std::string& value) {
     return out;
 }
 
+// The value without the characters `drop` names and without control characters: a line break or a tab in
+// a code or quantity would split or garble the order line it stands in.
+template <typename Drop>
+std::string OrderValue(const std::string& value, Drop drop) {
+    std::string out;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F && !drop(c))
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<std::string> ComponentsCsvLines(const TVstComponents& rows, bool pricesVisible) {
@@ -66,25 +78,26 @@ std::vector<std::string> OrderListLines(const TVstComponents& rows) {
     for (const TVstComponent& row : rows) {
         if (!IsComponentRow(row.ItemType))
             continue;
-        std::string code = row.ProductCode;
-        code.erase(std::remove(code.begin(), code.end(), ' '), code.end());
-        lines.push_back(JoinPresent({code.empty() ? std::string() : "QX-" + code, row.Quantity}, ','));
+        const std::string code = OrderValue(row.ProductCode, [](char c) { return c == ' '; });
+        const std::string quantity = OrderValue(row.Quantity, [](char) { return false; });
+        lines.push_back(JoinPresent({code.empty() ? std::string() : "QX-" + code, quantity}, ','));
     }
     return lines;
 }
 
-bool WriteTextLines(const std::vector<std::string>& lines, const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+bool WriteTextLines(const std::vector<std::string>& lines, const QString& fileName, QString* error) {
+    QByteArray text;
     for (const std::string& line : lines) {
-        if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()) ||
-            file.write("\r\n", 2) != 2) {
-            file.cancelWriting();
-            return false;
-        }
+        text.append(line.data(), static_cast<qsizetype>(line.size()));
+        text.append("\r\n", 2);
     }
-    return file.commit();
+    QString reason;
+    if (!WriteWholeFile(fileName, text, reason)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be written: %2").arg(fileName, reason);
+        return false;
+    }
+    return true;
 }
 
 } // namespace kvx

@@ -20,11 +20,13 @@ namespace kvx {
 std::vector<std::string> ComponentsCsvLines(const TVstComponents& rows, bool pricesVisible);
 
 // One line per component row: "QX-" and the code with its blanks removed, then "," and the quantity.
-// An empty value is left out together with its separator.
+// Control characters (line breaks, tabs) are removed from both. An empty value is left out together with
+// its separator.
 std::vector<std::string> OrderListLines(const TVstComponents& rows);
 
 // Writes the lines, each ended by CR LF, replacing `fileName` only once everything is written: a failed
-// write leaves an existing file as it was and no partial file behind.
-bool WriteTextLines(const std::vector<std::string>& lines, const QString& fileName);
+// write leaves an existing file as it was and no partial file behind. A target that is a folder, a device
+// or a pipe is refused. False with the reason ("<file> cannot be written: ...") otherwise.
+bool WriteTextLines(const std::vector<std::string>& lines, const QString& fileName, QString* error = nullptr);
 
 } // namespace kvx

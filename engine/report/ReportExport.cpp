@@ -11,27 +11,29 @@ namespace kvx {
 
 namespace {
 
-bool WriteStep(const QString& templateFile, const TReportContent& content, const TSaveStep& step) {
+bool WriteStep(const QString& templateFile, const TReportContent& content, const TSaveStep& step,
+               QString& reason) {
     switch (step.Output) {
     case TSaveOutput::soPdfReport: {
         TPreparedReport prepared;
-        return PrepareReportFromFile(templateFile, content, prepared) &&
-               ExportPdf(prepared, content, step.FileName);
+        return PrepareReportFromFile(templateFile, content, prepared, &reason) &&
+               ExportPdf(prepared, content, step.FileName, &reason);
     }
     case TSaveOutput::soRtfReport: {
         // The RTF follows the same content; the template must still be there, as for every report. Its
         // header is the template's, drawn as one picture: the texts over the header picture stay in place.
         TPreparedReport prepared;
-        if (!PrepareReportFromFile(templateFile, content, prepared))
+        if (!PrepareReportFromFile(templateFile, content, prepared, &reason))
             return false;
         TReportContent rtf = content;
         rtf.HeaderImage = RenderPageHeader(prepared);
-        return WriteReportRtf(rtf, step.FileName);
+        return WriteReportRtf(rtf, step.FileName, &reason);
     }
     case TSaveOutput::soComponentsList:
-        return WriteTextLines(ComponentsCsvLines(content.Components, content.PricesVisible), step.FileName);
+        return WriteTextLines(ComponentsCsvLines(content.Components, content.PricesVisible), step.FileName,
+                              &reason);
     case TSaveOutput::soOrderList:
-        return WriteTextLines(OrderListLines(content.Components), step.FileName);
+        return WriteTextLines(OrderListLines(content.Components), step.FileName, &reason);
     }
     return false;
 }
@@ -44,8 +46,11 @@ TSaveOutcome SaveReportFiles(const QString& templateFile, const TReportContent& 
     const std::vector<TSaveStep> steps = SaveSteps(format, chosenFileName);
     for (const TSaveStep& step : steps) {
         outcome.FileName = step.FileName;
-        if (!WriteStep(templateFile, content, step))
+        if (!WriteStep(templateFile, content, step, outcome.Reason)) {
+            if (outcome.Reason.isEmpty())
+                outcome.Reason = QStringLiteral("%1 cannot be written").arg(step.FileName);
             return outcome;
+        }
     }
     outcome.Ok = !steps.empty();
     return outcome;

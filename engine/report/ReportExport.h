@@ -13,6 +13,9 @@ struct TSaveOutcome {
     bool Ok = false;
     // The file to name to the user: the last one written on success, the one that failed otherwise.
     QString FileName;
+    // Why the report could not be made: the template's own reason or the file's ("<file> cannot be
+    // written: it is not a regular file"); empty on success.
+    QString Reason;
 };
 
 TSaveOutcome SaveReportFiles(const QString& templateFile, const TReportContent& content, TSaveFormat format,

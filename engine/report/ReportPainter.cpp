@@ -1,7 +1,9 @@
 #include "ReportPainter.h"
 
+#include "platform/OutsideFiles.h"
+
+#include <QBuffer>
 #include <QDateTime>
-#include <QFile>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
@@ -129,18 +131,12 @@ QByteArray PdfText(const QString& text) {
 }
 
 // Qt's PDF writer sets title and creator only; author and subject come in an appended update of the
-// file that replaces its document information (an incremental update, which every reader follows).
-bool AddDocumentInformation(const QString& fileName, const TReportContent& content, QString* error) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite)) {
-        SetError(error, file.errorString());
-        return false;
-    }
-    const QByteArray pdf = file.readAll();
+// document that replaces its document information (an incremental update, which every reader follows).
+bool AddDocumentInformation(QByteArray& pdf, const TReportContent& content, QString& error) {
     const qsizetype startxref = pdf.lastIndexOf("startxref");
     const qsizetype trailer = pdf.lastIndexOf("trailer");
     if (startxref < 0 || trailer < 0 || trailer > startxref) {
-        SetError(error, QStringLiteral("the PDF has no trailer"));
+        error = QStringLiteral("the PDF has no trailer");
         return false;
     }
     const QString tail = QString::fromLatin1(pdf.mid(trailer, pdf.size() - trailer));
@@ -150,7 +146,7 @@ bool AddDocumentInformation(const QString& fileName, const TReportContent& conte
     const QRegularExpressionMatch previous =
         QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(tail);
     if (!size.hasMatch() || !root.hasMatch() || !previous.hasMatch()) {
-        SetError(error, QStringLiteral("the PDF trailer is not readable"));
+        error = QStringLiteral("the PDF trailer is not readable");
         return false;
     }
     const qint64 object = size.captured(1).toLongLong();
@@ -175,10 +171,7 @@ bool AddDocumentInformation(const QString& fileName, const TReportContent& conte
               root.captured(1).toLatin1() + " /Info " + QByteArray::number(object) + " 0 R /Prev " +
               previous.captured(1).toLatin1() + " >>\n";
     update += "startxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
-    if (!file.seek(pdf.size()) || file.write(update) != update.size() || !file.flush()) {
-        SetError(error, file.errorString());
-        return false;
-    }
+    pdf += update;
     return true;
 }
 
@@ -227,8 +220,13 @@ QImage RenderPageHeader(const TPreparedReport& report, int dotsPerInch) {
 
 bool ExportPdf(const TPreparedReport& report, const TReportContent& content, const QString& fileName,
                QString* error) {
+    // Made in memory and written in one checked step: the file name may stand for anything, and the
+    // document is read back to complete it, which only the bytes we made can be trusted for.
+    QByteArray pdf;
     {
-        QPdfWriter writer(fileName);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolution);
         writer.setTitle(content.Title);
         writer.setCreator(content.Author);
@@ -237,7 +235,7 @@ bool ExportPdf(const TPreparedReport& report, const TReportContent& content, con
             QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            SetError(error, QStringLiteral("%1 cannot be written.").arg(fileName));
+            SetError(error, QStringLiteral("%1 cannot be made: the PDF cannot be started").arg(fileName));
             return false;
         }
         for (std::size_t i = 0; i < report.Pages.size(); ++i) {
@@ -246,13 +244,17 @@ bool ExportPdf(const TPreparedReport& report, const TReportContent& content, con
             PaintReportPage(painter, report, static_cast<int>(i));
         }
         if (!painter.end()) {
-            SetError(error, QStringLiteral("%1 cannot be written.").arg(fileName));
+            SetError(error, QStringLiteral("%1 cannot be made: the PDF cannot be completed").arg(fileName));
             return false;
         }
     }
     QString reason;
-    if (!AddDocumentInformation(fileName, content, &reason)) {
+    if (!AddDocumentInformation(pdf, content, reason)) {
         SetError(error, QStringLiteral("%1 cannot be completed: %2").arg(fileName, reason));
+        return false;
+    }
+    if (!WriteWholeFile(fileName, pdf, reason)) {
+        SetError(error, QStringLiteral("%1 cannot be written: %2").arg(fileName, reason));
         return false;
     }
     return true;

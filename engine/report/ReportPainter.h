@@ -22,7 +22,9 @@ void PaintReportPage(QPainter& painter, const TPreparedReport& report, int pageI
 QImage RenderPageHeader(const TPreparedReport& report, int dotsPerInch = 300);
 
 // Writes the report as a PDF: text as text, pictures without lossy compression. The document information
-// names the model as title, the product as author and the report's title as subject.
+// names the model as title, the product as author and the report's title as subject. The document is made
+// in memory and written as WriteWholeFile writes (platform/OutsideFiles.h): a target that is a folder, a
+// device or a pipe is refused, and a failed write leaves no partial file. False with the reason otherwise.
 bool ExportPdf(const TPreparedReport& report, const TReportContent& content, const QString& fileName,
                QString* error = nullptr);
 

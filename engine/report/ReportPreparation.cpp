@@ -201,6 +201,17 @@ public:
         }
         if (pageFooter_)
             footerHeight_ = Instantiate(*pageFooter_, content_, -1).Height;
+        // From the last band backwards, so that each band's chain is its successor's plus one band.
+        keptAfter_.assign(t.Bands.size(), 0.0);
+        for (std::size_t j = t.Bands.size(); j-- > 1;) {
+            const TReportBand& next = t.Bands[j];
+            if (!t.Bands[j - 1].KeepWithNext ||
+                (next.Kind != TReportBandKind::Title && next.Kind != TReportBandKind::Summary))
+                continue;
+            keptAfter_[j - 1] =
+                (next.Visible && !LeftOut(next) ? Instantiate(next, content_, -1).Height : 0.0) +
+                keptAfter_[j];
+        }
     }
 
     void Run() {
@@ -274,18 +285,9 @@ private:
         return nullptr;
     }
 
-    // Height of the title and summary bands that must share a page with band `index`.
-    double KeptHeightAfter(std::size_t index) const {
-        double height = 0.0;
-        for (std::size_t j = index; j + 1 < t_.Bands.size() && t_.Bands[j].KeepWithNext; ++j) {
-            const TReportBand& next = t_.Bands[j + 1];
-            if (next.Kind != TReportBandKind::Title && next.Kind != TReportBandKind::Summary)
-                break;
-            if (next.Visible && !LeftOut(next))
-                height += Instantiate(next, content_, -1).Height;
-        }
-        return height;
-    }
+    // Height of the title and summary bands that must share a page with band `index`: the chain of
+    // bands kept with their next, worked out once for all bands.
+    double KeptHeightAfter(std::size_t index) const { return keptAfter_[index]; }
 
     double Bottom() const { return t_.Page.ContentBottom() - footerHeight_; }
     bool Fits(double height) const { return y_ + height <= Bottom() + 1e-6; }
@@ -359,6 +361,7 @@ private:
     double pageStart_ = 0.0;
     std::map<QString, const TReportBand*> headers_;
     std::vector<std::vector<std::size_t>> numbered_;
+    std::vector<double> keptAfter_; // KeptHeightAfter of each band
 };
 
 } // namespace
@@ -455,7 +458,7 @@ bool PrepareReport(const TReportTemplate& reportTemplate, const TReportContent& 
     TLayout(filled, content, result).Run();
     if (result.Pages.empty()) {
         if (error)
-            *error = QStringLiteral("The report has no pages.");
+            *error = QStringLiteral("the report has no pages");
         return false;
     }
     prepared = std::move(result);

@@ -1,6 +1,7 @@
 #include "ReportTemplate.h"
 
-#include <QFile>
+#include "platform/OutsideFiles.h"
+
 #include <QStringList>
 
 #include <pugixml.hpp>
@@ -50,6 +51,36 @@ QColor Colour(const pugi::xml_node& node, const char* name, const QColor& fallba
         return fallback;
     const QColor c = QColor::fromString(QString::fromUtf8(a.value()).trimmed());
     return c.isValid() ? c : fallback;
+}
+
+// One element at the top and nothing else but comments, processing instructions and a declaration;
+// `beside` says what else there is otherwise.
+bool HasSingleRoot(const pugi::xml_document& doc, QString& beside) {
+    int elements = 0;
+    for (const pugi::xml_node child : doc.children()) {
+        switch (child.type()) {
+        case pugi::node_element:
+            if (++elements > 1) {
+                beside = QStringLiteral("a second element <%1> follows the root")
+                             .arg(QString::fromUtf8(child.name()));
+                return false;
+            }
+            break;
+        case pugi::node_comment:
+        case pugi::node_pi:
+        case pugi::node_declaration:
+        case pugi::node_doctype:
+            break;
+        default:
+            beside = QStringLiteral("text stands outside the root element");
+            return false;
+        }
+    }
+    if (elements == 0) {
+        beside = QStringLiteral("no <report> element");
+        return false;
+    }
+    return true;
 }
 
 bool BandKind(const QString& text, TReportBandKind& kind) {
@@ -137,29 +168,15 @@ bool ReadObject(const pugi::xml_node& node, const TFontDefaults& fonts, TReportO
 } // namespace
 
 bool TReportTemplate::LoadFromFile(const QString& fileName, QString* error) {
-    QFile file(fileName);
-    if (!file.exists()) {
-        SetError(error, QStringLiteral("The report template %1 does not exist.").arg(fileName));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        SetError(
-            error,
-            QStringLiteral("The report template %1 cannot be read: %2").arg(fileName, file.errorString()));
-        return false;
-    }
-    if (static_cast<std::size_t>(file.size()) > MaxFileSize) {
-        SetError(error, QStringLiteral("The report template %1 is too large.").arg(fileName));
-        return false;
-    }
-    const QByteArray xml = file.read(static_cast<qint64>(MaxFileSize) + 1);
-    if (static_cast<std::size_t>(xml.size()) > MaxFileSize) {
-        SetError(error, QStringLiteral("The report template %1 is too large.").arg(fileName));
+    QByteArray xml;
+    if (const TFileRead read = ReadBoundedFile(fileName, MaxFileSize, xml); !read) {
+        SetError(error, QStringLiteral("the report template %1 cannot be read: %2")
+                            .arg(fileName, QString::fromLocal8Bit(read.Reason)));
         return false;
     }
     QString reason;
     if (!LoadFromText(xml, &reason)) {
-        SetError(error, QStringLiteral("The report template %1 is not valid: %2").arg(fileName, reason));
+        SetError(error, QStringLiteral("the report template %1 is not valid: %2").arg(fileName, reason));
         return false;
     }
     return true;
@@ -167,12 +184,18 @@ bool TReportTemplate::LoadFromFile(const QString& fileName, QString* error) {
 
 bool TReportTemplate::LoadFromText(const QByteArray& xml, QString* error) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()));
+    // Parsed as a fragment, so that text or a second element beside the root shows instead of being
+    // dropped unseen; a file with either is no template.
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_default | pugi::parse_fragment);
     if (!parsed) {
         SetError(error, QStringLiteral("%1 at offset %2")
                             .arg(QString::fromUtf8(parsed.description()))
                             .arg(parsed.offset));
+        return false;
+    }
+    if (QString beside; !HasSingleRoot(doc, beside)) {
+        SetError(error, beside);
         return false;
     }
     const pugi::xml_node root = doc.child("report");

@@ -106,8 +106,9 @@ public:
     // Larger files are not templates; refusing them keeps a stray file from being read whole.
     static constexpr std::size_t MaxFileSize = 1024 * 1024;
 
-    // Replaces the template by the file's; false with a reason when it is missing, unreadable, too large
-    // or not a template.
+    // Replaces the template by the file's; false with a reason when it is missing, no regular file (a
+    // pipe, a device), unreadable, too large or not a template. Text or a second element beside the
+    // <report> root makes it no template.
     bool LoadFromFile(const QString& fileName, QString* error = nullptr);
     bool LoadFromText(const QByteArray& xml, QString* error = nullptr);
 

@@ -1,12 +1,12 @@
 #include "RtfWriter.h"
 
 #include "core/TableTexts.h"
+#include "platform/OutsideFiles.h"
 
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -350,17 +350,14 @@ std::string ReportRtf(const TReportContent& content) {
     return out;
 }
 
-bool WriteReportRtf(const TReportContent& content, const QString& fileName) {
-    const std::string document = ReportRtf(content);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(document.data(), static_cast<qint64>(document.size())) !=
-        static_cast<qint64>(document.size())) {
-        file.cancelWriting();
+bool WriteReportRtf(const TReportContent& content, const QString& fileName, QString* error) {
+    QString reason;
+    if (!WriteWholeFile(fileName, QByteArray::fromStdString(ReportRtf(content)), reason)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be written: %2").arg(fileName, reason);
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 } // namespace kvx

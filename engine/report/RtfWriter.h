@@ -15,7 +15,8 @@ namespace kvx {
 std::string ReportRtf(const TReportContent& content);
 
 // Writes ReportRtf(content) under a temporary name beside `fileName` and renames it over `fileName`, so
-// that a failed write leaves neither a partial file nor a damaged earlier one.
-bool WriteReportRtf(const TReportContent& content, const QString& fileName);
+// that a failed write leaves neither a partial file nor a damaged earlier one. A target that is a folder,
+// a device or a pipe is refused. False with the reason ("<file> cannot be written: ...") otherwise.
+bool WriteReportRtf(const TReportContent& content, const QString& fileName, QString* error = nullptr);
 
 } // namespace kvx

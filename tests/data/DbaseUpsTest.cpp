@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 
 using namespace kvx;
 namespace fs = std::filesystem;
@@ -464,6 +466,11 @@ bool Usable(TDbaseUps& ups, const std::string& table, std::int32_t id) {
         covers.ID = id;
         return ups.GetCoverData(covers);
     }
+    if (table == "StandardBatteryCabinets") {
+        const auto& cabinets = ups.StandardBatteryCabinets();
+        return std::any_of(cabinets.begin(), cabinets.end(),
+                           [&](const TStandardBatteryCabinetRow& cabinet) { return cabinet.ID == id; });
+    }
     const auto& models = ups.StandardInverterCabinets();
     return std::any_of(models.begin(), models.end(),
                        [&](const TStandardInverterCabinetRow& model) { return model.ID == id; });
@@ -480,11 +487,10 @@ std::string ListOf(std::size_t numbers) {
 
 } // namespace
 
-// Product data arrives by update: a row that counts or lists far more than any product is damaged, and
-// counts as a row that is not there, so a search neither loops over it nor multiplies its counts.
+// Product data arrives by update: a row that counts or lists more than any product has is damaged, and
+// counts as a row that is not there, so a search neither loops over it nor multiplies its counts. Each
+// count's bound is its own: a row at it is used, one beyond it is not.
 TEST(DbaseUpsLimitsTest, RowsBeyondTheLimitsCountAsMissing) {
-    const std::string most = std::to_string(kMaxRowCount);
-    const std::string beyond = std::to_string(kMaxRowCount + 1);
     struct Case {
         std::string what;
         std::string sql;
@@ -492,18 +498,42 @@ TEST(DbaseUpsLimitsTest, RowsBeyondTheLimitsCountAsMissing) {
         std::int32_t id;
         bool usable;
     };
-    const Case cases[] = {
-        {"module count at the limit", "UPDATE InverterCabinets SET PM_MaxNumber = " + most + " WHERE ID = 3",
-         "InverterCabinets", 3, true},
-        {"module count beyond it",
-         "UPDATE InverterCabinets SET PM_MaxNumber = 100000, PM_Splittable = 1 WHERE ID = 3",
-         "InverterCabinets", 3, false},
-        {"parallel count beyond it",
-         "UPDATE InverterCabinets SET Parallel_MaxNumber = " + beyond + " WHERE ID = 1", "InverterCabinets",
-         1, false},
-        {"negative count beyond it",
-         "UPDATE InverterCabinets SET PM_MinNumber = -" + beyond + " WHERE ID = 3", "InverterCabinets", 3,
-         false},
+    std::vector<Case> cases;
+    // A row of the fixture for every table a count column occurs in.
+    const std::pair<const char*, std::int32_t> rows[] = {
+        {"InverterCabinets", 3}, {"BatteryCabinets", 16},         {"BatteryKB", 1},
+        {"Covers", 1},           {"StandardInverterCabinets", 1}, {"StandardBatteryCabinets", 1}};
+    const std::map<std::string, std::vector<std::string>> columnsOf = {
+        {"InverterCabinets",
+         {"PM_MinNumber", "PM_MaxNumber", "Parallel_MaxNumber", "KB_Installed", "KB_MaxNumber",
+          "BatteryCabinet_MaxNumber", "CB_MaxNumber"}},
+        {"BatteryCabinets", {"KB_MinNumber", "KB_MaxNumber", "CB_MaxNumber"}},
+        {"BatteryKB", {"BatteriesNumber", "MultiplierToKb", "DrawersPerKb"}},
+        {"Covers", {"ItemsPerKit"}},
+        {"StandardInverterCabinets", {"PM_Quantity", "KB_Quantity"}},
+        {"StandardBatteryCabinets", {"KB_Quantity", "CB_Quantity"}}};
+    std::set<std::string> covered;
+    for (const auto& [table, id] : rows) {
+        for (const std::string& column : columnsOf.at(table)) {
+            const auto bound = std::find_if(std::begin(kRowCountBounds), std::end(kRowCountBounds),
+                                            [&](const TRowCountBound& b) { return b.Column == column; });
+            ASSERT_NE(bound, std::end(kRowCountBounds)) << column;
+            covered.insert(column);
+            const std::string update = "UPDATE " + std::string(table) + " SET " + column + " = ";
+            const std::string where = " WHERE ID = " + std::to_string(id);
+            cases.push_back({column + " of " + table + " at its bound",
+                             update + std::to_string(bound->Most) + where, table, id, true});
+            cases.push_back({column + " of " + table + " beyond it",
+                             update + std::to_string(bound->Most + 1) + where, table, id, false});
+            cases.push_back({column + " of " + table + " beyond it, negative",
+                             update + std::to_string(-bound->Most - 1) + where, table, id, false});
+        }
+    }
+    EXPECT_EQ(covered.size(), std::size(kRowCountBounds));
+    const std::vector<Case> others = {
+        // The search's own counts (the power arithmetic and the loops) never see such a row.
+        {"a thousand cabinets in parallel",
+         "UPDATE InverterCabinets SET Parallel_MaxNumber = 1000 WHERE ID = 1", "InverterCabinets", 1, false},
         {"count beyond 32 bits", "UPDATE InverterCabinets SET KB_MaxNumber = 10000000000 WHERE ID = 3",
          "InverterCabinets", 3, false},
         {"kit list at the limit",
@@ -516,20 +546,11 @@ TEST(DbaseUpsLimitsTest, RowsBeyondTheLimitsCountAsMissing) {
         {"accessory list beyond it",
          "UPDATE InverterCabinets SET HardwareAccessories = " + ListOf(5000) + " WHERE ID = 3",
          "InverterCabinets", 3, false},
-        {"batteries per kit beyond it",
-         "UPDATE BatteryKB SET BatteriesNumber = 100000, MultiplierToKb = 100000 WHERE ID = 1", "BatteryKB",
-         1, false},
-        {"battery cabinet's kit count beyond it",
-         "UPDATE BatteryCabinets SET KB_MaxNumber = 100000 WHERE ID = 16", "BatteryCabinets", 16, false},
         {"battery cabinet's kit list beyond it",
          "UPDATE BatteryCabinets SET KB_ID = " + ListOf(5000) + " WHERE ID = 12", "BatteryCabinets", 12,
          false},
-        {"covers per kit beyond it", "UPDATE Covers SET ItemsPerKit = 100000 WHERE ID = 1", "Covers", 1,
-         false},
-        {"ready-made model's kit count beyond it",
-         "UPDATE StandardInverterCabinets SET KB_Quantity = 100000 WHERE ID = 1", "StandardInverterCabinets",
-         1, false},
     };
+    cases.insert(cases.end(), others.begin(), others.end());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;

@@ -1,5 +1,6 @@
 #include "db/SqlDatabase.h"
 
+#include "SpecialFiles.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 namespace kvx {
@@ -233,10 +235,13 @@ TEST_F(Kv4BuildToolTest, RefusesIncompleteOrContradictoryCommandLines) {
     }
 }
 
-// Inputs that never end or are no files are refused promptly, and the build leaves nothing behind.
+// Inputs that never end or are no regular files are refused promptly, and so is an output that is no
+// regular file; the build leaves nothing behind.
 TEST_F(Kv4BuildToolTest, ReadsItsInputsWithinLimits) {
     fs::create_symlink("/dev/zero", folder / "zero");
     fs::create_directories(folder / "sub");
+    ASSERT_TRUE(kvx::test::MakeFifo(folder / "pipe"));
+    const kvx::test::TFifoWatchdog watchdog({folder / "pipe"});
     const std::string out = output.string();
     struct Case {
         const char* what;
@@ -246,17 +251,22 @@ TEST_F(Kv4BuildToolTest, ReadsItsInputsWithinLimits) {
     const Case cases[] = {
         {"password file that never ends",
          {"-o", out, "--password-file", (folder / "zero").string(), schema.string()},
-         "cannot read the password file " + (folder / "zero").string() +
-             ": its first line is longer than 1 KB"},
+         "cannot read the password file " + (folder / "zero").string() + ": it is not a regular file"},
         {"password file that is a folder",
          {"-o", out, "--password-file", (folder / "sub").string(), schema.string()},
          "cannot read the password file " + (folder / "sub").string() + ": it is a folder"},
         {"SQL file that never ends",
          {"-o", out, schema.string(), (folder / "zero").string()},
-         (folder / "zero").string() + ": cannot be read: it is larger than 64 MB"},
+         (folder / "zero").string() + ": cannot be read: it is not a regular file"},
         {"SQL file that is a folder",
          {"-o", out, schema.string(), (folder / "sub").string()},
          (folder / "sub").string() + ": cannot be read: it is a folder"},
+        {"SQL file that is a pipe",
+         {"-o", out, schema.string(), (folder / "pipe").string()},
+         (folder / "pipe").string() + ": cannot be read: it is not a regular file"},
+        {"output that is a pipe",
+         {"-o", (folder / "pipe").string(), schema.string()},
+         "the output " + (folder / "pipe").string() + " cannot be written: it is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,14 +274,18 @@ TEST_F(Kv4BuildToolTest, ReadsItsInputsWithinLimits) {
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(ListFolder(folder.path()),
-                  (std::vector<std::string>{"rows.sql", "schema.sql", "sub", "zero"}));
+                  (std::vector<std::string>{"pipe", "rows.sql", "schema.sql", "sub", "zero"}));
+        EXPECT_TRUE(kvx::test::IsFifo(folder / "pipe"));
     }
+    EXPECT_FALSE(watchdog.Fired()) << "a pipe was opened for reading";
 }
 
-// Interrupted while it waits for its input, kv4build removes its temporary file and ends by the signal.
+// Interrupted in the middle of its work, kv4build removes its temporary file and ends by the signal.
 TEST_F(Kv4BuildToolTest, AnInterruptedBuildLeavesNoTemporaryFile) {
-    const fs::path pipe = folder / "rows.fifo";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // A statement that never ends and stores nothing.
+    const fs::path endless = folder / "endless.sql";
+    std::ofstream(endless) << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                              "SELECT count(*) FROM c;\n";
     const auto temporaryExists = [&] {
         for (const std::string& name : ListFolder(folder.path())) {
             if (name.starts_with(".out.kv4.tmp-")) {
@@ -285,13 +299,13 @@ TEST_F(Kv4BuildToolTest, AnInterruptedBuildLeavesNoTemporaryFile) {
         const std::string tool = KVX_KV4BUILD_PATH;
         const std::string out = output.string();
         const std::string sql = schema.string();
-        const std::string input = pipe.string();
+        const std::string input = endless.string();
         std::vector<char*> argv = {const_cast<char*>(tool.c_str()),  const_cast<char*>("-o"),
                                    const_cast<char*>(out.c_str()),   const_cast<char*>(sql.c_str()),
                                    const_cast<char*>(input.c_str()), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        // No writer ever opens the pipe: the build waits there with its temporary file in place.
+        // The build stays in the endless statement with its temporary file in place.
         for (int wait = 0; wait < 3000 && !temporaryExists(); ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -301,7 +315,7 @@ TEST_F(Kv4BuildToolTest, AnInterruptedBuildLeavesNoTemporaryFile) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(ListFolder(folder.path()),
-                  (std::vector<std::string>{"rows.fifo", "rows.sql", "schema.sql"}));
+                  (std::vector<std::string>{"endless.sql", "rows.sql", "schema.sql"}));
     }
 }
 

@@ -42,8 +42,34 @@ TEST(IniFile, WritingBackKeepsEverythingElse) {
     EXPECT_FALSE(again.Load(file.string()));
 }
 
+// Written back and read again, a file keeps its line ends. Carriage returns at the very end are no text of
+// the last line: kept, they would make a CR LF when the line is written back with its line end, and the
+// next read would take the whole file for one with CR LF line ends.
+TEST(IniFile, WritesBackTheLineEndsItRead) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a=1\n[S]\nb=2", "a=1\n[S]\nb=2\n"},
+        {"a=1\n[S]\nb=2\r\r", "a=1\n[S]\nb=2\n"},
+        {"\n\r\r", "\n\n"},
+        {"a=1\r\n[S]\r\nb=2\r\r\n", "a=1\r\n[S]\r\nb=2\r\r\n"},
+        {"a=1\rb=2\n", "a=1\rb=2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TIniFile ini;
+        ini.LoadFromText(c.text);
+        EXPECT_EQ(ini.ToText(), c.written);
+        TIniFile again;
+        again.LoadFromText(ini.ToText());
+        EXPECT_EQ(again.ToText(), c.written);
+    }
+}
+
 // A settings file is small: one far beyond that, a folder or a link to an endless device is refused
-// with the reason, promptly and without reading it whole.
+// with the reason, promptly and without reading it.
 TEST(IniFile, RefusesFilesThatAreNoSettingsFile) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("kvx-ini-limits-" + std::to_string(::getpid()));
@@ -65,7 +91,7 @@ TEST(IniFile, RefusesFilesThatAreNoSettingsFile) {
     const Case cases[] = {
         {writeKeys("limit.ini", kMaxSettingsFileSize), true, ""},
         {writeKeys("over.ini", kMaxSettingsFileSize + 1), false, "it is larger than 1 MB"},
-        {(folder / "zero.ini").string(), false, "it is larger than 1 MB"},
+        {(folder / "zero.ini").string(), false, "it is not a regular file"},
         {(folder / "folder.ini").string(), false, "it is a folder"},
         {(folder / "missing.ini").string(), false, "it does not exist"},
     };

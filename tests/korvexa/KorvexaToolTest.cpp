@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SpecialFiles.h"
 #include "db/DatabasePassword.h"
 #include "db/SqlDatabase.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -30,10 +32,11 @@ struct ToolRun {
     std::string out;
 };
 
-// Runs korvexa with the sample settings, or others; stderr goes to the output too when asked.
+// Runs korvexa with the sample settings, or others; stderr goes to the output too when asked. `prefix`
+// is shell text put before the program.
 ToolRun Korvexa(const std::string& arguments, bool withErrors = false,
-                const std::string& settings = kSettings) {
-    const std::string command = "'" + kTool + "' " + arguments + " --settings '" + settings + "'" +
+                const std::string& settings = kSettings, const std::string& prefix = {}) {
+    const std::string command = prefix + "'" + kTool + "' " + arguments + " --settings '" + settings + "'" +
                                 (withErrors ? " 2>&1" : " 2>/dev/null");
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -77,7 +80,9 @@ public:
         const fs::path program = fs::path(KVX_INSTALL_TREE) / "program";
         fs::copy(program / "Data", path() / "Data", fs::copy_options::recursive);
         fs::copy(program / "Lang", path() / "Lang", fs::copy_options::recursive);
+        fs::copy(program / "Reports", path() / "Reports", fs::copy_options::recursive);
     }
+    fs::path TemplateFile() const { return path() / "Reports" / "MainReport.fr3"; }
     fs::path LanguageFile() const { return path() / "Lang" / "Languages.xml"; }
     std::string LanguageText() const {
         std::ifstream in(LanguageFile(), std::ios::binary);
@@ -90,6 +95,12 @@ public:
     }
     std::string Root() const { return " --root " + Quoted(); }
 };
+
+// korvexa with the sample settings and its errors in the output, killed after 30 s so that a report that
+// never ends fails its test instead of stopping it. `shell` comes first in the same shell (a ulimit).
+ToolRun KorvexaWithin(const std::string& arguments, const std::string& shell = {}) {
+    return Korvexa(arguments, true, kSettings, shell + "exec timeout -s KILL 30 ");
+}
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -280,8 +291,8 @@ TEST(KorvexaTool, ExitCodesAndMessages) {
          "no configuration number"},
         {"search --power 3kVA --input single --output single --runtime 10 --report /tmp/x.pdf --result 99", 2,
          "found 3 configurations"},
-        {"search --power 3kVA --input single --output single --runtime 10 --report /nonexistent/x.pdf", 3,
-         "/nonexistent/x.pdf"},
+        {"search --power 3kVA --input single --output single --runtime 10 --report /nonexistent/x.pdf", 4,
+         "/nonexistent/x.pdf cannot be written: its folder does not exist"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Korvexa(c.arguments, true);
@@ -465,6 +476,8 @@ TEST(KorvexaTool, FileProblemsNameTheFileAndWhy) {
     TempFolder folder;
     fs::create_directories(folder.path() / "Mirelta.ini");
     fs::create_directories(folder.path() / "params.json");
+    // Search parameters are a few hundred bytes; this is no parameters file, whatever it holds.
+    std::ofstream(folder.path() / "large.json") << "{\"a\": \"" << std::string(2 * 1024 * 1024, 'x') << "\"}";
     const ProgramCopy noLanguage;
     fs::remove(noLanguage.LanguageFile());
     const ProgramCopy badLanguage;
@@ -485,6 +498,10 @@ TEST(KorvexaTool, FileProblemsNameTheFileAndWhy) {
          "basic_filebuf"},
         {"search --params " + folder.Quoted("params.json"), kSettings, 2,
          "--params: the file " + (folder.path() / "params.json").string() + " cannot be read: it is a folder",
+         "basic_filebuf"},
+        {"search --params " + folder.Quoted("large.json"), kSettings, 2,
+         "--params: the file " + (folder.path() / "large.json").string() +
+             " cannot be read: it is larger than 1 MB",
          "basic_filebuf"},
         {"search --params " + folder.Quoted("missing.json"), kSettings, 2,
          "--params: the file " + (folder.path() / "missing.json").string() +
@@ -554,6 +571,98 @@ TEST(KorvexaTool, ReportsOfAConfigurationByTheFilesExtension) {
         pdfText.append(buffer, read);
     pclose(pipe);
     EXPECT_NE(pdfText.find(firstCode), std::string::npos) << firstCode << "\n" << pdfText;
+}
+
+// A report goes only where a regular file is or may be: a device or a pipe in its place, directly or behind
+// a link, is refused and left as it was, and so is a PDF whose writing fails; a link to a regular file is
+// written through. A report that cannot be made says why, with exit status 4.
+TEST(KorvexaTool, ReportsThatCannotBeMadeSayWhy) {
+    const TempFolder folder;
+    const std::string search =
+        "search --power 6kVA --input single --output single --runtime 240 --format csv";
+    ASSERT_TRUE(kvx::test::MakeDevice(folder.path() / "null", kvx::test::TDevice::Null));
+    ASSERT_TRUE(kvx::test::MakeDevice(folder.path() / "zero", kvx::test::TDevice::Zero));
+    ASSERT_TRUE(kvx::test::MakeDevice(folder.path() / "full", kvx::test::TDevice::Full));
+    fs::create_symlink(folder.path() / "null", folder.path() / "null.rtf");
+    fs::create_symlink(folder.path() / "zero", folder.path() / "zero.pdf");
+    fs::create_symlink(folder.path() / "full", folder.path() / "full.pdf");
+    ASSERT_TRUE(kvx::test::MakeFifo(folder.path() / "pipe.csv"));
+    ASSERT_TRUE(kvx::test::MakeFifo(folder.path() / "pipe.pdf"));
+    std::ofstream(folder.path() / "earlier.rtf") << "an earlier offer";
+    fs::create_symlink(folder.path() / "earlier.rtf", folder.path() / "link.rtf");
+    const auto device = [&](const char* name) {
+        return [&folder, name] {
+            return kvx::test::IsDevice(folder.path() / name);
+        };
+    };
+    const auto fifo = [&](const char* name) {
+        return [&folder, name] {
+            return kvx::test::IsFifo(folder.path() / name);
+        };
+    };
+
+    const ProgramCopy pipedTemplate;
+    fs::remove(pipedTemplate.TemplateFile());
+    ASSERT_TRUE(kvx::test::MakeFifo(pipedTemplate.TemplateFile()));
+    const ProgramCopy twoRoots;
+    { std::ofstream(twoRoots.TemplateFile(), std::ios::app) << "<report/>\n"; }
+
+    struct Case {
+        std::string what;
+        std::string arguments;
+        std::string shell;
+        int status;
+        std::string message;
+        std::function<bool()> leftAsItWas;
+    };
+    const Case cases[] = {
+        {"RTF linked to a device", " --report " + folder.Quoted("null.rtf"), "", 4,
+         "null.rtf cannot be written: it is not a regular file", device("null")},
+        {"PDF linked to an endless device", " --report " + folder.Quoted("zero.pdf"), "", 4,
+         "zero.pdf cannot be written: it is not a regular file", device("zero")},
+        {"PDF linked to a full device", " --report " + folder.Quoted("full.pdf"), "", 4,
+         "full.pdf cannot be written: it is not a regular file", device("full")},
+        {"CSV as a pipe", " --report " + folder.Quoted("pipe.csv"), "", 4,
+         "pipe.csv cannot be written: it is not a regular file", fifo("pipe.csv")},
+        {"PDF as a pipe", " --report " + folder.Quoted("pipe.pdf"), "", 4,
+         "pipe.pdf cannot be written: it is not a regular file", fifo("pipe.pdf")},
+        {"PDF larger than a file may grow", " --report " + folder.Quoted("big.pdf"),
+         "trap '' XFSZ; ulimit -f 8; ", 4, "big.pdf cannot be written: File too large",
+         [&] {
+             return !fs::exists(folder.path() / "big.pdf");
+         }},
+        {"template as a pipe", pipedTemplate.Root() + " --report " + folder.Quoted("a.pdf"), "", 4,
+         "the report " + (folder.path() / "a.pdf").string() + " could not be made: the report template " +
+             pipedTemplate.TemplateFile().string() + " cannot be read: it is not a regular file",
+         [&] {
+             return kvx::test::IsFifo(pipedTemplate.TemplateFile());
+         }},
+        {"template with a second root", twoRoots.Root() + " --report " + folder.Quoted("b.rtf"), "", 4,
+         "the report template " + twoRoots.TemplateFile().string() +
+             " is not valid: a second element <report> follows the root",
+         [&] {
+             return !fs::exists(folder.path() / "b.rtf");
+         }},
+        {"RTF linked to a regular file", " --report " + folder.Quoted("link.rtf"), "", 0, "report written",
+         [&] {
+             std::ifstream in(folder.path() / "link.rtf");
+             std::string start(5, ' ');
+             in.read(start.data(), 5);
+             return fs::is_symlink(folder.path() / "link.rtf") && start == "{\\rtf";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = KorvexaWithin(search + c.arguments, c.shell);
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("QSaveFile"), std::string::npos) << run.out;
+        EXPECT_TRUE(c.leftAsItWas());
+    }
+    // Nothing half-written stays beside the outputs.
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".pdf."), std::string::npos) << entry.path();
+    }
 }
 
 TEST(KorvexaTool, DevicesListsTheDevicesDatabaseByCategoryBrandAndModel) {

@@ -1,5 +1,7 @@
 #include "lang/Languages.h"
 
+#include "SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -180,6 +182,27 @@ TEST_F(LanguagesTest, MissingFileKeepsTheCurrentDocument) {
     EXPECT_FALSE(languages.LoadLanguageFile(Fixture("."))); // a folder is no file either
     EXPECT_TRUE(languages.IsLoaded());
     EXPECT_EQ(languages.GetTranslation("IDS_TWO_LINES"), "first\r\nsecond");
+}
+
+// What no language file can be is refused unread, as a missing file is: far larger than all the texts of
+// every language, or a pipe.
+TEST_F(LanguagesTest, FilesNoLanguageFileCanBeAreRefusedUnread) {
+    std::ifstream in(Fixture("lookup.xml"), std::ios::binary);
+    const std::string valid((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kvx-lang-files-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "large.xml", std::ios::binary) << valid << std::string(40 * 1024 * 1024, ' ');
+    ASSERT_TRUE(kvx::test::MakeFifo(folder / "pipe.xml"));
+    const kvx::test::TFifoWatchdog watchdog({folder / "pipe.xml"});
+    for (const char* name : {"large.xml", "pipe.xml"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(languages.LoadLanguageFile(Fixture("languages.xml")));
+        EXPECT_FALSE(languages.LoadLanguageFile((folder / name).string()));
+        EXPECT_EQ(languages.GetTranslation("IDS_COMMON_20"), "OK");
+    }
+    EXPECT_FALSE(watchdog.Fired());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(LanguagesTest, LoadingAgainReplacesAndFreeingReleases) {

@@ -9,7 +9,9 @@
 #include "NamedMutex.h"
 #include "dlgMain.h"
 
+#include "base/BuildConstants.h"
 #include "db/DatabasePassword.h"
+#include "db/SqlDatabase.h"
 #include "ipc/StartProgram.h"
 #include "ipc/WindowClass.h"
 #include "update/UpdateJournal.h"
@@ -261,6 +263,40 @@ void TStartUpTest::catalogueScan() {
     QCOMPARE(withoutPrices.size(), catalogues.size());
     QVERIFY(std::all_of(withoutPrices.begin(), withoutPrices.end(),
                         [](const TInstalledCatalogue& catalogue) { return catalogue.Pricelist.empty(); }));
+}
+
+void TStartUpTest::catalogueChecksStayBounded() {
+    // Info is the file's own: a view may take two million steps, or make a text of any size. Such a file
+    // is no valid catalogue or price list, as one that does not open.
+    TInstallation installation("sample");
+    const fs::path folder = installation.Settings() / "Catalogues";
+    const auto make = [](const fs::path& file, const std::string& password, const std::string& sql) {
+        fs::create_directories(file.parent_path());
+        SqlDatabase db;
+        QVERIFY(db.OpenReadWrite(file, password));
+        QVERIFY2(db.Execute(sql), db.LastError().c_str());
+    };
+    const std::string slowRows =
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000000) ";
+    make(folder / "701/Catalogue.kv4", {},
+         "CREATE VIEW Info AS " + slowRows + "SELECT '20270101' AS Version FROM n WHERE x = 2000000");
+    make(folder / "702/Catalogue.kv4", {}, "CREATE VIEW Info AS SELECT hex(zeroblob(50000)) AS Version");
+    make(folder / "703/Catalogue.kv4", {},
+         "CREATE TABLE Info (Version TEXT); INSERT INTO Info VALUES ('20110315')");
+    make(folder / "703/Pricelist.kv4", DatabasePasswordSetting(),
+         "CREATE VIEW Info AS " + slowRows + "SELECT '" + kPriceListMarker +
+             "' AS Key, '703' AS Code, '20271231' AS Validity FROM n WHERE x = 2000000");
+
+    TInstalledCataloguesArray catalogues;
+    QVERIFY(TDM(DatabasePasswordSetting()).ScanInstalledCatalogues(folder.string(), catalogues));
+    QStringList found;
+    for (const TInstalledCatalogue& catalogue : catalogues) {
+        found << QString::fromStdString(catalogue.Code + " " + catalogue.Database.substr(0, 20) + " " +
+                                        catalogue.Pricelist);
+    }
+    const QStringList expected{"250 20100201 ", "300 20110315 -1", "380 20110315 20111231",
+                               "703 20110315 ", "840 20110315 ",   "999 20110315 "};
+    QCOMPARE(found, expected);
 }
 
 void TStartUpTest::engineGetsTheSettings() {

@@ -14,6 +14,7 @@ private slots:
     void settingsFile();
     void writingKeepsOtherLines();
     void catalogueScan();
+    void catalogueChecksStayBounded();
     void engineGetsTheSettings();
     void namedMutex();
     void quitRequestClosesTheWindow();

@@ -82,6 +82,10 @@ TEST(ComponentLists, OrderListLines) {
         {Row(itBatteryKit, "", "Kit", "3"), "3"},
         {Row(itBatteryKit, "   ", "Kit", "3"), "3"},
         {Row(itBatteryKit, "", "Kit", ""), ""},
+        // A line break or other control character in a value would split or garble the line.
+        {Row(itBatteryKit, "BK\r\n7", "Kit", "3"), "QX-BK7,3"},
+        {Row(itBatteryKit, "B\tK", "Kit", "3\n"), "QX-BK,3"},
+        {Row(itBatteryKit, "\r\n", "Kit", "\x7f"), ""},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = OrderListLines({c.row});

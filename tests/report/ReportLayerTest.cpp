@@ -14,11 +14,20 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace kvx {
+namespace test {
+
+std::filesystem::path FsPath(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+} // namespace test
 namespace {
 
 const QString kSampleTemplate = QStringLiteral(KVX_REPORT_TEMPLATE);
@@ -133,20 +142,36 @@ protected:
 };
 
 TEST_F(ReportLayer, TemplateFailsClearlyWhenMissingUnreadableOrMalformed) {
+    const QByteArray good = "<report><band name=\"B\" kind=\"title\" height=\"5\"/></report>";
+    // A pipe and a device in the template's place, as a damaged installation may have them.
+    ASSERT_TRUE(test::MakeFifo(test::FsPath(dir_.filePath("fifo.fr3"))));
+    ASSERT_TRUE(test::MakeDevice(test::FsPath(dir_.filePath("zero-device")), test::TDevice::Zero));
+    ASSERT_TRUE(QFile::link(dir_.filePath("zero-device"), dir_.filePath("zero.fr3")));
+    const test::TFifoWatchdog watchdog({test::FsPath(dir_.filePath("fifo.fr3"))});
     const struct {
         const char* Name;
         QByteArray Xml; // empty: the file is not written
+        const char* Reason;
     } cases[] = {
-        {"missing.fr3", {}},
-        {"broken.fr3", "<report><band kind=\"data\" height=\"5\">"},
-        {"other.fr3", "<document/>"},
-        {"nobands.fr3", "<report><page width=\"210\" height=\"297\"/></report>"},
-        {"kind.fr3", "<report><band name=\"B\" kind=\"sideways\" height=\"5\"/></report>"},
-        {"number.fr3", "<report><band name=\"B\" kind=\"title\" height=\"five\"/></report>"},
-        {"object.fr3", "<report><band name=\"B\" kind=\"title\" height=\"5\"><circle/></band></report>"},
-        {"margins.fr3", "<report><page width=\"210\" height=\"297\" left=\"120\" right=\"120\"/>"
-                        "<band name=\"B\" kind=\"title\" height=\"5\"/></report>"},
-        {"large.fr3", "<report>" + QByteArray(TReportTemplate::MaxFileSize, ' ') + "</report>"},
+        {"missing.fr3", {}, "cannot be read: it does not exist"},
+        {"fifo.fr3", {}, "cannot be read: it is not a regular file"},
+        {"zero.fr3", {}, "cannot be read: it is not a regular file"},
+        {"broken.fr3", "<report><band kind=\"data\" height=\"5\">", "is not valid"},
+        {"other.fr3", "<document/>", "no <report> element"},
+        {"nobands.fr3", "<report><page width=\"210\" height=\"297\"/></report>", "no bands"},
+        {"kind.fr3", "<report><band name=\"B\" kind=\"sideways\" height=\"5\"/></report>", "no known kind"},
+        {"number.fr3", "<report><band name=\"B\" kind=\"title\" height=\"five\"/></report>", "height"},
+        {"object.fr3", "<report><band name=\"B\" kind=\"title\" height=\"5\"><circle/></band></report>",
+         "unknown object <circle>"},
+        {"margins.fr3",
+         "<report><page width=\"210\" height=\"297\" left=\"120\" right=\"120\"/>"
+         "<band name=\"B\" kind=\"title\" height=\"5\"/></report>",
+         "leave no room"},
+        {"large.fr3", "<report>" + QByteArray(TReportTemplate::MaxFileSize, ' ') + "</report>",
+         "cannot be read: it is larger than 1 MB"},
+        // Refused as the language file is: the reader would drop what stands beside the root unseen.
+        {"trailing.fr3", good + "\nleft over", "text stands outside the root element"},
+        {"second.fr3", good + good, "a second element <report> follows the root"},
     };
     for (const auto& c : cases) {
         const QString file = dir_.filePath(QString::fromLatin1(c.Name));
@@ -159,9 +184,13 @@ TEST_F(ReportLayer, TemplateFailsClearlyWhenMissingUnreadableOrMalformed) {
         QString error;
         EXPECT_FALSE(t.LoadFromFile(file, &error)) << c.Name;
         EXPECT_TRUE(error.contains(file)) << c.Name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.Reason))) << c.Name << ": " << error.toStdString();
         TPreparedReport prepared;
         EXPECT_FALSE(PrepareReportFromFile(file, SampleContent(), prepared)) << c.Name;
     }
+    EXPECT_FALSE(watchdog.Fired()) << "the template pipe was opened for reading";
+    TReportTemplate t;
+    EXPECT_TRUE(t.LoadFromText("<?xml version=\"1.0\"?>\n<!-- a comment -->\n" + good + "\n\n"));
 }
 
 TEST_F(ReportLayer, SampleTemplateHoldsEveryNamedObject) {
@@ -398,6 +427,48 @@ TEST_F(ReportLayer, LongListsBreakBetweenRowsAndRepeatTheColumnHeaders) {
     const QString all = PdfText(file).simplified();
     for (int i = 1; i <= 70; ++i)
         EXPECT_TRUE(all.contains(QStringLiteral("PART-%1").arg(1000 + i))) << i;
+}
+
+// A title or summary band kept with its next moves to a new page rather than part from the bands it is
+// chained to; the chain runs on through hidden bands (which add nothing) and ends at any other kind.
+TEST_F(ReportLayer, BandsKeptWithTheNextMoveTogether) {
+    const auto band = [](const char* name, const char* kind, int height, bool keep, bool visible = true) {
+        return QStringLiteral("<band name=\"%1\" kind=\"%2\" height=\"%3\" keepWithNext=\"%4\" "
+                              "visible=\"%5\"><text name=\"%1\" width=\"20\" height=\"%3\"/></band>")
+            .arg(QLatin1String(name), QLatin1String(kind))
+            .arg(height)
+            .arg(keep ? "true" : "false", visible ? "true" : "false");
+    };
+    // 110 mm of room on a page; the filler takes 80 of them.
+    const QString page = QStringLiteral("<page width=\"100\" height=\"130\" top=\"10\" bottom=\"10\"/>");
+    const QString filler = band("Filler", "title", 80, false);
+    const struct {
+        const char* What;
+        QString Bands;
+        int PageOfA; // 1-based
+    } cases[] = {
+        {"chain of three does not fit",
+         band("A", "title", 10, true) + band("B", "summary", 10, true) + band("C", "title", 15, false), 2},
+        {"chain that fits",
+         band("A", "title", 10, true) + band("B", "summary", 10, false) + band("C", "title", 15, false), 1},
+        {"a hidden band adds nothing",
+         band("A", "title", 10, true) + band("B", "summary", 10, true, false) + band("C", "title", 15, false),
+         1},
+        {"a data band ends the chain",
+         band("A", "title", 10, true) + band("D", "data", 10, false) + band("C", "title", 15, false), 1},
+        {"nothing kept",
+         band("A", "title", 10, false) + band("B", "summary", 10, false) + band("C", "title", 15, false), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TReportTemplate t;
+        ASSERT_TRUE(t.LoadFromText(("<report>" + page + filler + c.Bands + "</report>").toUtf8()));
+        TPreparedReport prepared;
+        ASSERT_TRUE(PrepareReport(t, TReportContent(), prepared));
+        ASSERT_GE(prepared.Pages.size(), static_cast<std::size_t>(c.PageOfA));
+        EXPECT_NE(FindItem(prepared.Pages[static_cast<std::size_t>(c.PageOfA - 1)], QStringLiteral("A")),
+                  nullptr);
+    }
 }
 
 TEST_F(ReportLayer, MissingObjectsAreSkipped) {

@@ -2,9 +2,12 @@
 
 #include "TestSupport.h"
 
+#include "SpecialFiles.h"
+
 #include "skin/InterfaceMetrics.h"
 #include "skin/TableDrawing.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStyle>
@@ -87,6 +90,68 @@ TEST_F(SkinTest, UnreadableImagesAreLeftOutOfAnOtherwiseGoodSkin) {
     EXPECT_EQ(skin->GlobalImage("BOXCHECKED"), nullptr);
     EXPECT_EQ(skin->GlobalImage("BOXUNCHECKED"), nullptr); // its mask does not fit
     EXPECT_NE(skin->GlobalImage("RADIOCHECKED"), nullptr);
+}
+
+// Pipes and devices in a skin's place are never opened for reading: a skin whose index or style sheet is
+// one cannot be activated, and an image that is one is left out, as a broken image is; the style sheet
+// names such an image nowhere, since the toolkit would read it whenever it paints.
+TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
+    const auto fsPath = [](const QString& file) {
+        return std::filesystem::path(QFile::encodeName(file).toStdString());
+    };
+    std::vector<std::filesystem::path> pipes;
+    const auto makePipe = [&](const FixtureSkin& skin, const QString& name) {
+        pipes.push_back(fsPath(QDir(skin.Folder()).filePath(name)));
+        return kvx::test::MakeFifo(pipes.back());
+    };
+
+    FixtureSkin pipedIndex("");
+    QFile::remove(QDir(pipedIndex.Folder()).filePath("Skin.ini"));
+    ASSERT_TRUE(makePipe(pipedIndex, "Skin.ini"));
+    FixtureSkin pipedSheet("[Skin]\nStyleSheet=Piped.qss\n");
+    ASSERT_TRUE(makePipe(pipedSheet, "Piped.qss"));
+    FixtureSkin deviceSheet("[Skin]\nStyleSheet=Device.qss\n");
+    ASSERT_TRUE(kvx::test::MakeDevice(fsPath(QDir(deviceSheet.Folder()).filePath("Device.qss")),
+                                      kvx::test::TDevice::Null));
+
+    FixtureSkin images("[Skin]\nStyleSheet=Fixture.qss\n"
+                       "[Sections]\nSELECTION_FOR_TABLE=selection.png\nCOLHEADER_FOR_TABLE=header.png\n"
+                       "ROWHEADER_FOR_TABLE=row.png\n"
+                       "[GLOBALINFO]\nBOXCHECKED=box.png, 1\nRADIOCHECKED=radio.png, 1, radio-mask.png\n",
+                       "QComboBox::down-arrow { image: url(\"@SKIN@/arrow.png\"); }\n"
+                       "QCheckBox::indicator { image: url('@SKIN@/tick.png'); }\n"
+                       "QSpinBox::up-arrow { image: url(@SKIN@/up.png); }\n");
+    ASSERT_TRUE(makePipe(images, "selection.png"));
+    ASSERT_TRUE(makePipe(images, "box.png"));
+    ASSERT_TRUE(makePipe(images, "radio-mask.png"));
+    ASSERT_TRUE(makePipe(images, "arrow.png"));
+    ASSERT_TRUE(kvx::test::MakeDevice(fsPath(QDir(images.Folder()).filePath("header.png")),
+                                      kvx::test::TDevice::Zero));
+    ASSERT_TRUE(
+        kvx::test::MakeDevice(fsPath(QDir(images.Folder()).filePath("up.png")), kvx::test::TDevice::Zero));
+    images.Save("row.png", Solid(Qt::blue));
+    images.Save("radio.png", Solid(Qt::red, 16, 16));
+    images.Save("tick.png", Solid(Qt::green, 16, 16));
+    const kvx::test::TFifoWatchdog watchdog(pipes);
+
+    for (const FixtureSkin* broken : {&pipedIndex, &pipedSheet, &deviceSheet}) {
+        QString error;
+        EXPECT_EQ(TSkin::Load(broken->Folder(), &error), nullptr) << broken->Folder().toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    const auto skin = images.Load();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_FALSE(skin->HasSection("SELECTION_FOR_TABLE"));
+    EXPECT_FALSE(skin->HasSection("COLHEADER_FOR_TABLE"));
+    EXPECT_TRUE(skin->HasSection("ROWHEADER_FOR_TABLE"));
+    EXPECT_EQ(skin->GlobalImage("BOXCHECKED"), nullptr);
+    EXPECT_EQ(skin->GlobalImage("RADIOCHECKED"), nullptr);
+    const QString sheet = skin->StyleSheet();
+    EXPECT_FALSE(sheet.contains("arrow.png")) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("up.png")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("QComboBox::down-arrow { image: none; }")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QDir(images.Folder()).filePath("tick.png"))) << sheet.toStdString();
+    EXPECT_FALSE(watchdog.Fired()) << "a pipe of the skin was opened for reading";
 }
 
 TEST_F(SkinTest, MetricsAndHighlightFollowTheActiveSkin) {

@@ -5,10 +5,12 @@
 #include "UpdaterTestSupport.h"
 
 #include "FolderCopy.h"
+#include "SpecialFiles.h"
 #include "UpdateRun.h"
 #include "ipc/WindowClass.h"
 #include "update/UpdateJournal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 using namespace kvx;
@@ -236,6 +239,58 @@ void TInstallTest::refusedBeforeCopying() {
     if (updaterRunning) {
         QCOMPARE(waits, LockAttempts - 1);
     }
+}
+
+void TInstallTest::installRefusesSpecialSources_data() {
+    QTest::addColumn<QString>("entry"); // the source's entry that is no plain file or folder
+    QTest::addColumn<QString>("kind");  // "pipe", "device", "link" to a file outside, "folder link"
+    // Each sorts after Data/Ups.kv4, which a copy without the check would have replaced already.
+    QTest::newRow("pipe among the data") << "Data/Zz.kv4"
+                                         << "pipe";
+    QTest::newRow("device among the catalogues") << "Catalogues/250/Cat.kv4"
+                                                 << "device";
+    QTest::newRow("pipe among the catalogues") << "Catalogues/380/Cat.kv4"
+                                               << "pipe";
+    QTest::newRow("link to a system file") << "Data/Zz.kv4"
+                                           << "link";
+    QTest::newRow("a catalogue folder a link") << "Catalogues/380"
+                                               << "folder link";
+}
+
+// Only plain files in plain folders are installed: the whole source is looked at before the first copy, so
+// a pipe, a device or a link anywhere in it leaves the installation untouched and installs nothing.
+void TInstallTest::installRefusesSpecialSources() {
+    QFETCH(QString, entry);
+    QFETCH(QString, kind);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const TTree data{{"Ups.kv4", "old ups"}};
+    const TTree catalogues{{"250/Cat.kv4", "old cat"}};
+    WriteTree(root.filePath("temp/Data"), {{"Ups.kv4", "new ups"}});
+    WriteTree(root.filePath("temp/Catalogues"), {{"250/Pricelist.kv4", "new prices"}});
+    WriteTree(root.filePath("program/Data"), data);
+    WriteTree(root.filePath("settings/Catalogues"), catalogues);
+    WriteTree(root.filePath("system"), {{"passwd", "a system file"}, {"folder/Cat.kv4", "elsewhere"}});
+    const QString special = root.filePath("temp/" + entry);
+    QDir().mkpath(QFileInfo(special).path());
+    const std::filesystem::path path(QFile::encodeName(special).toStdString());
+    if (kind == "pipe") {
+        QVERIFY(test::MakeFifo(path));
+    } else if (kind == "device") {
+        QVERIFY(test::MakeDevice(path, test::TDevice::Null));
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(root.filePath("system/passwd"), special));
+    } else {
+        QVERIFY(QFile::link(root.filePath("system/folder"), special));
+    }
+    const test::TFifoWatchdog watchdog({path});
+    const TPaths paths{root.filePath("temp/"), root.filePath("program/Data/"),
+                       root.filePath("settings/Catalogues/")};
+
+    QVERIFY(!InstallUpdate(paths, QuietEnvironment()));
+    QVERIFY2(!watchdog.Fired(), "a pipe of the source was opened");
+    QCOMPARE(ReadTree(paths.MainData), WithFolders(data));
+    QCOMPARE(ReadTree(paths.Catalogues), WithFolders(catalogues));
 }
 
 void TInstallTest::closeLauncher_data() {

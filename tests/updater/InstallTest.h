@@ -14,6 +14,8 @@ private slots:
     void killedHalfWay();
     void refusedBeforeCopying_data();
     void refusedBeforeCopying();
+    void installRefusesSpecialSources_data();
+    void installRefusesSpecialSources();
     void closeLauncher_data();
     void closeLauncher();
 };

@@ -4,6 +4,7 @@
 
 #include "Output.h"
 #include "RecordJson.h"
+#include "base/BoundedFile.h"
 #include "base/Format.h"
 #include "base/NumberTexts.h"
 #include "base/TextUtils.h"
@@ -37,7 +38,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -49,6 +49,10 @@ constexpr int kExitFound = 0;
 constexpr int kExitNothingFound = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitCannotOpen = 3;
+constexpr int kExitReportFailed = 4;
+
+// Search parameters are a few hundred bytes of JSON.
+constexpr std::size_t kMaxParamsFileSize = 1024 * 1024;
 
 constexpr const char* kUsage = R"(Usage: korvexa COMMAND [OPTIONS]
 
@@ -112,6 +116,11 @@ struct TRefusal {
 
 // A file or folder of the installation that cannot be used (exit 3).
 struct TCannotOpen {
+    std::string message;
+};
+
+// A report that cannot be made, with its cause (exit 4).
+struct TReportFailure {
     std::string message;
 };
 
@@ -417,18 +426,11 @@ bool CheckSearch(TEngine& engine, const TOptions& options) {
 void ApplySearchOptions(TEngine& engine, const TOptions& options) {
     TSearchParameters& p = engine.SearchParameters;
     if (const std::optional<std::string> file = options.Value("--params")) {
-        if (const std::optional<std::string> problem = UnreadableFile(*file)) {
-            Usage("--params: the file " + *file + " cannot be read: " + *problem);
+        std::string text;
+        if (const TFileRead read = ReadBoundedFile(fs::u8path(*file), kMaxParamsFileSize, text); !read) {
+            Usage("--params: the file " + *file + " cannot be read: " + read.Reason);
         }
-        std::ifstream in(fs::u8path(*file), std::ios::binary);
-        std::ostringstream text;
-        // Copying the stream buffer turns a read error into a failed copy instead of an exception; an
-        // empty file fails the copy too, and is then reported as no JSON.
-        std::error_code ec;
-        if (!(text << in.rdbuf()) && fs::file_size(fs::u8path(*file), ec) > 0) {
-            Usage("--params: the file " + *file + " cannot be read: " + std::strerror(errno));
-        }
-        nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+        nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
         std::string error;
         if (json.is_discarded()) {
             Usage("--params: " + *file + " is not JSON");
@@ -571,7 +573,8 @@ int WriteReport(TEngine& engine, const TOptions& options) {
     const TSaveOutcome outcome =
         SaveReportFiles(templateFile, content, request->second, QString::fromStdString(request->first));
     if (!outcome.Ok)
-        throw TCannotOpen{"the report " + outcome.FileName.toStdString() + " could not be written"};
+        throw TReportFailure{"the report " + outcome.FileName.toStdString() +
+                             " could not be made: " + outcome.Reason.toStdString()};
     std::cerr << "korvexa: report written to " << outcome.FileName.toStdString() << "\n";
     return kExitFound;
 }
@@ -841,6 +844,9 @@ int main(int argc, char** argv) {
     } catch (const TCannotOpen& e) {
         std::cerr << "korvexa: " << e.message << "\n";
         return kExitCannotOpen;
+    } catch (const TReportFailure& e) {
+        std::cerr << "korvexa: " << e.message << "\n";
+        return kExitReportFailed;
     } catch (const std::exception& e) {
         std::cerr << "korvexa: " << e.what() << "\n";
         return kExitCannotOpen;

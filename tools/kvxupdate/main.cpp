@@ -2,6 +2,7 @@
 // the signing key pair.
 
 #include "ini/IniFile.h"
+#include "platform/OutsideFiles.h"
 #include "update/UpdateArchive.h"
 #include "update/UpdateDigest.h"
 #include "update/UpdateSignature.h"
@@ -9,7 +10,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +54,7 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* SecretKeyVariable = "KORVEXA_UPDATE_SECRET_KEY";
 // Key files hold one line of base64; anything much larger is not a key file.
-constexpr qint64 MaxKeyFileSize = 4096;
+constexpr std::size_t MaxKeyFileSize = 4096;
 
 void Print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -75,15 +75,11 @@ QString OptionName(const QString& arg) {
     return arg.left(arg.indexOf(u'='));
 }
 
-bool ReadKeyFile(const QString& path, QByteArray& text, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open the key file %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    text = file.read(MaxKeyFileSize + 1);
-    if (text.size() > MaxKeyFileSize) {
-        error = QStringLiteral("the key file %1 is larger than %2 bytes").arg(path).arg(MaxKeyFileSize);
+// A key or signature file: `what` names it in a message ("the key file").
+bool ReadKeyFile(const QString& path, const char* what, QByteArray& text, QString& error) {
+    if (const kvx::TFileRead read = kvx::ReadBoundedFile(path, MaxKeyFileSize, text); !read) {
+        error = QStringLiteral("cannot read %1 %2: %3")
+                    .arg(QLatin1String(what), path, QString::fromLocal8Bit(read.Reason));
         return false;
     }
     return true;
@@ -222,13 +218,12 @@ int Bind(const QStringList& args) {
             QStringLiteral("%1 cannot be read: %2").arg(args[0], QString::fromStdString(ini.LoadError())));
     }
     for (const TBinding& binding : bindings) {
-        if (!QFileInfo(binding.Archive).isFile()) {
-            return Fail(QStringLiteral("%1 is not a file").arg(binding.Archive));
+        QFile archive;
+        if (QString reason; !kvx::OpenInputFile(binding.Archive, archive, reason)) {
+            return Fail(QStringLiteral("cannot read %1: %2").arg(binding.Archive, reason));
         }
-        QFile archive(binding.Archive);
         kvx::TFileDigest digest;
-        if (!archive.open(QIODevice::ReadOnly) || !kvx::ComputeFileDigest(archive, digest) ||
-            digest.Size != archive.size()) {
+        if (!kvx::ComputeFileDigest(archive, digest) || digest.Size != archive.size()) {
             return Fail(QStringLiteral("cannot read %1").arg(binding.Archive));
         }
         if (digest.Size == 0) {
@@ -272,7 +267,7 @@ int Sign(const QStringList& args) {
     QByteArray secretKey;
     QString error;
     if (!keyFile.isEmpty()) {
-        if (!ReadKeyFile(keyFile, secretKey, error)) {
+        if (!ReadKeyFile(keyFile, "the key file", secretKey, error)) {
             return Fail(error);
         }
     } else {
@@ -287,10 +282,9 @@ int Sign(const QStringList& args) {
     if (signature.isEmpty()) {
         return Fail(error);
     }
-    QSaveFile out(file + QStringLiteral(".sig"));
-    if (!out.open(QIODevice::WriteOnly) || out.write(signature + '\n') != signature.size() + 1 ||
-        !out.commit()) {
-        return Fail(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
+    const QString signatureFile = file + QStringLiteral(".sig");
+    if (!kvx::WriteWholeFile(signatureFile, signature + '\n', error)) {
+        return Fail(QStringLiteral("cannot write %1: %2").arg(signatureFile, error));
     }
     return EXIT_SUCCESS;
 }
@@ -302,9 +296,13 @@ int Verify(const QStringList& args) {
     QByteArray publicKey;
     QByteArray signature;
     QString error;
-    if (!ReadKeyFile(args[1], publicKey, error) ||
-        !ReadKeyFile(args[0] + QStringLiteral(".sig"), signature, error)) {
+    if (!ReadKeyFile(args[1], "the public key file", publicKey, error) ||
+        !ReadKeyFile(args[0] + QStringLiteral(".sig"), "the signature file", signature, error)) {
         return Fail(error);
+    }
+    // Only to say why; the verification refuses such a file all the same.
+    if (QFile probe; !kvx::OpenInputFile(args[0], probe, error)) {
+        return Fail(QStringLiteral("cannot read %1: %2").arg(args[0], error));
     }
     if (!kvx::VerifyFileSignature(args[0], signature, publicKey)) {
         return Fail(QStringLiteral("%1: the signature does not verify").arg(args[0]));

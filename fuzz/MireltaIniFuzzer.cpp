@@ -1,0 +1,49 @@
+// The launcher's settings file "Mirelta.ini" with any content: it is read without fault, and writing
+// the four settings the user can change keeps every other setting as it was read.
+
+#include "FuzzSupport.h"
+
+#include "LauncherSettings.h"
+
+using namespace kvx;
+using namespace kvx::fuzz;
+
+namespace {
+
+std::string Describe(const TLauncherSetupData& s) {
+    return "AutoCheck=" + std::to_string(s.AutoCheckUpdates) + " Server=" + s.UpdateServer +
+           " PublicKey=" + s.UpdatePublicKey + " Language=" + s.LanguageId + " Code=" + s.CountryCode +
+           " Path=" + s.CataloguePath + " Oem=" + std::to_string(s.OemId) +
+           " Debug=" + std::to_string(s.DebugMode);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path file = ScratchFolder() / SetupFileName;
+    WriteFile(file, Text(data, size));
+
+    TLauncherSetupData read;
+    read.SetupFile = file.string();
+    ReadSetupFile(read);
+
+    // What the setup dialog writes: every changeable setting changed, the catalogue code kept so that
+    // the catalogue folder read back can be compared.
+    TLauncherSetupData changed = read;
+    changed.AutoCheckUpdates = !read.AutoCheckUpdates;
+    changed.LanguageId = read.LanguageId == "ITA" ? "FRA" : "ITA";
+    changed.OemId = read.OemId == 0 ? 1 : 0;
+    Check(WriteSetupFile(changed), "the settings file could not be written back");
+
+    TLauncherSetupData reread;
+    reread.SetupFile = file.string();
+    ReadSetupFile(reread);
+    const bool same =
+        reread.AutoCheckUpdates == changed.AutoCheckUpdates && reread.LanguageId == changed.LanguageId &&
+        reread.OemId == changed.OemId && reread.CountryCode == changed.CountryCode &&
+        reread.CataloguePath == changed.CataloguePath && reread.UpdateServer == changed.UpdateServer &&
+        reread.UpdatePublicKey == changed.UpdatePublicKey && reread.DebugMode == changed.DebugMode;
+    Check(same, "the settings read back differ from those written",
+          "written " + Describe(changed) + " / read " + Describe(reread));
+    return 0;
+}
