@@ -1,6 +1,6 @@
 // The update server's version-control file with any content: it is read without fault, and whatever it
 // announces, every file the launcher would fetch lands inside its temporary folder under a plain name,
-// from an http(s) address.
+// from an http(s) address, and bound to the size and SHA-256 the file gives for it.
 
 #include "FuzzSupport.h"
 
@@ -53,23 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool any = MarkUpdates(offered, Installed());
 
     const QString temp = QStringLiteral("/tmp/kvx-update/");
-    QStringList remote;
-    QStringList local;
-    const bool listed = BuildDownloadLists(offered, temp, remote, local);
-    Check(remote.size() == local.size(), "the download lists differ in length");
+    TUpdateDownloads downloads;
+    QString refused;
+    const bool listed = BuildDownloadList(offered, temp, downloads, refused);
     if (!listed) {
-        Check(remote.isEmpty(), "refused download lists are not empty");
+        Check(downloads.empty(), "a refused download list is not empty");
+        Check(!refused.isEmpty(), "a refused download list names nothing it refused");
         return 0;
     }
-    Check(any || remote.isEmpty(), "files are fetched although nothing is newer");
-    for (qsizetype i = 0; i < remote.size(); ++i) {
-        const QUrl url(remote[i]);
+    Check(any || downloads.empty(), "files are fetched although nothing is newer");
+    for (const TUpdateDownload& download : downloads) {
+        const QUrl url(download.Url);
         const QString scheme = url.scheme().toLower();
         Check(url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
                   !url.host().isEmpty(),
-              "a file would be fetched from a refused address", remote[i].toStdString());
-        CheckDestination(temp, local[i]);
+              "a file would be fetched from a refused address", download.Url.toStdString());
+        CheckDestination(temp, download.LocalFile);
+        Check(download.Expected.IsKnown() && download.Expected.Size > 0,
+              "a file would be fetched without its size and SHA-256", download.Url.toStdString());
     }
+    (void)DownloadsTotalSize(downloads);
     (void)UpdaterArguments(temp, QStringLiteral("/opt/k/Data/"), QStringLiteral("/home/u/Catalogues/"),
                            QStringLiteral("/opt/k/Lang/Languages.xml"), QStringLiteral("ENG"));
     return 0;
