@@ -334,10 +334,21 @@ void TFrmCustomizeResult::CreateControls() {
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &TFrmCustomizeResult::btnCancelClick);
 
-    // Tab runs through the pages, the thumbnail and the options, then over the command bar.
-    QWidget* order[] = {pageControl_, vstComponents_, vstTechnicals_,           btnZoom_,
-                        btnChargers_, btnHardware_,   btnManagement_,           btnServices_,
-                        btnSave_,     btnPrint_,      pnlCommands_->ButtonOk(), pnlCommands_->ButtonCancel()};
+    // Tab runs through the pages, the thumbnail and the options, then over the command bar. The chain
+    // starts at the tab bar itself: the page control's place in it would come after its own pages' grids
+    // and close the chain on the tab bar.
+    QWidget* order[] = {pageControl_->tabBar(),
+                        vstComponents_,
+                        vstTechnicals_,
+                        btnZoom_,
+                        btnChargers_,
+                        btnHardware_,
+                        btnManagement_,
+                        btnServices_,
+                        btnSave_,
+                        btnPrint_,
+                        pnlCommands_->ButtonOk(),
+                        pnlCommands_->ButtonCancel()};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
