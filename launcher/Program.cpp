@@ -5,6 +5,7 @@
 #include "NamedMutex.h"
 #include "UpdateCheck.h"
 #include "dlgMain.h"
+#include "skin/Mnemonics.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -28,6 +29,7 @@ int RunMirelta(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelta"));
     QApplication::setDesktopFileName(QStringLiteral("Mirelta"));
+    KeepMnemonics(application);
 
     TQtMessagePresenter presenter;
     TFrmMireltaMain window(DefaultLauncherEnvironment(), presenter);

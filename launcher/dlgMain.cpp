@@ -498,6 +498,18 @@ void TFrmMireltaMain::ShowViews(bool showWelcome, bool showContainer) {
     imgLogo_->setVisible(showWelcome);
     if (showWelcome) {
         imgLogo_->repaint();
+        // Back from a form, the keyboard starts again at the first entry, where Enter opens it.
+        TEntryLabel* first = nullptr;
+        for (TEntryLabel* entry : pnlWelcome_->findChildren<TEntryLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!entry->isHidden() && entry->isEnabled() &&
+                (!first || entry->y() < first->y() ||
+                 (entry->y() == first->y() && entry->x() < first->x()))) {
+                first = entry;
+            }
+        }
+        if (first) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

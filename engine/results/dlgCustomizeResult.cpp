@@ -16,6 +16,7 @@
 #include "report/ReportExport.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreparation.h"
+#include "skin/DialogKit.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -93,10 +94,10 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-TSectionPanelEx* Section(QWidget* parent, const char* name, const QRect& geometry, int headerHeight,
-                         int headerPixels) {
-    auto* panel = new TSectionPanelEx(parent);
-    panel->setObjectName(QLatin1String(name));
+// The dialog's sections are placed by hand and carry a taller, centred title than the kit's.
+TSectionPanelEx* PlacedSection(QWidget* parent, const char* name, const QRect& geometry, int headerHeight,
+                               int headerPixels) {
+    auto* panel = Section(parent, name);
     panel->setGeometry(geometry);
     panel->Header()->setFixedHeight(headerHeight);
     panel->Header()->setFont(DialogFont(headerPixels, true));
@@ -203,7 +204,7 @@ void TFrmCustomizeResult::CreateControls() {
     pnlBackground_->setGeometry(0, 0, kClientWidth, kBackgroundHeight);
 
     // ---- the data section: components and technical data on two pages
-    pnlData_ = Section(pnlBackground_, "pnlData", QRect(10, 10, 740, 515), 40, 21);
+    pnlData_ = PlacedSection(pnlBackground_, "pnlData", QRect(10, 10, 740, 515), 40, 21);
     pageControl_ = new QTabWidget(pnlData_);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
     pageControl_->setGeometry(10, 55, 720, 450);
@@ -265,7 +266,7 @@ void TFrmCustomizeResult::CreateControls() {
     }
 
     // ---- the cabinet layout thumbnail
-    pnlThumbnail_ = Section(pnlBackground_, "pnlThumbnail", QRect(760, 10, 225, 285), 25, 13);
+    pnlThumbnail_ = PlacedSection(pnlBackground_, "pnlThumbnail", QRect(760, 10, 225, 285), 25, 13);
     pnlThumbnailBorder_ = new QFrame(pnlThumbnail_);
     pnlThumbnailBorder_->setObjectName(QStringLiteral("pnlThumbnailBorder"));
     pnlThumbnailBorder_->setGeometry(12, 38, 201, 197);
@@ -281,7 +282,7 @@ void TFrmCustomizeResult::CreateControls() {
     connect(btnZoom_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnZoomClick);
 
     // ---- the options that change the configuration
-    pnlExtra_ = Section(pnlBackground_, "pnlExtra", QRect(760, 305, 225, 220), 25, 13);
+    pnlExtra_ = PlacedSection(pnlBackground_, "pnlExtra", QRect(760, 305, 225, 220), 25, 13);
     const auto extraButton = [this](const char* name, int top) {
         auto* button = new QPushButton(pnlExtra_);
         button->setObjectName(QLatin1String(name));
@@ -333,10 +334,21 @@ void TFrmCustomizeResult::CreateControls() {
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &TFrmCustomizeResult::btnCancelClick);
 
-    // Tab runs through the pages, the thumbnail and the options, then over the command bar.
-    QWidget* order[] = {pageControl_, vstComponents_, vstTechnicals_,           btnZoom_,
-                        btnChargers_, btnHardware_,   btnManagement_,           btnServices_,
-                        btnSave_,     btnPrint_,      pnlCommands_->ButtonOk(), pnlCommands_->ButtonCancel()};
+    // Tab runs through the pages, the thumbnail and the options, then over the command bar. The chain
+    // starts at the tab bar itself: the page control's place in it would come after its own pages' grids
+    // and close the chain on the tab bar.
+    QWidget* order[] = {pageControl_->tabBar(),
+                        vstComponents_,
+                        vstTechnicals_,
+                        btnZoom_,
+                        btnChargers_,
+                        btnHardware_,
+                        btnManagement_,
+                        btnServices_,
+                        btnSave_,
+                        btnPrint_,
+                        pnlCommands_->ButtonOk(),
+                        pnlCommands_->ButtonCancel()};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -4,6 +4,7 @@
 
 #include "context/EngineContext.h"
 #include "core/DeviceRules.h"
+#include "skin/DialogKit.h"
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -33,12 +34,6 @@ constexpr QSize kWizardSize{660, 330};
 constexpr int kPageMargin = 10;
 
 enum TColumn { colCategory, colBrand, colModel, colQuantity, colEmpty, colCount };
-
-template <class TControl>
-TControl* Named(TControl* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "base/TextUtils.h"
 #include "context/EngineContext.h"
 #include "core/DeviceRules.h"
+#include "skin/DialogKit.h"
 #include "skin/EngineForm.h"
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
@@ -30,19 +31,6 @@ namespace {
 
 constexpr QSize kDialogSize{420, 300};
 constexpr int kPageMargin = 10;
-
-template <class TControl>
-TControl* Named(TControl* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QSpinBox* SpinEdit(QWidget* parent, const char* name, int low, int high) {
-    auto* edit = Named(new QSpinBox(parent), name);
-    edit->setRange(low, high);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
 
 } // namespace
 
@@ -114,7 +102,8 @@ void TFrmWizardAdvancedDevice::BuildStandardPage(QWidget* page) {
     auto* form = new QFormLayout;
     cmbBrandStandard_ = Named(new QComboBox(pnlStandard_), "cmbBrandStandard");
     cmbModelStandard_ = Named(new QComboBox(pnlStandard_), "cmbModelStandard");
-    spnQtyStandard_ = SpinEdit(pnlStandard_, "spnQtyStandard", kMinDeviceQuantity, kMaxDeviceQuantity);
+    spnQtyStandard_ =
+        SpinEdit(pnlStandard_, "spnQtyStandard", kMinDeviceQuantity, kMaxDeviceQuantity, kWidthFromLayout);
     form->addRow(Label("IDS_WIZ_ADVANCED_03"), cmbBrandStandard_);
     form->addRow(Label("IDS_WIZ_ADVANCED_04"), cmbModelStandard_);
     form->addRow(Label("IDS_COMMON_36"), spnQtyStandard_);
@@ -131,8 +120,10 @@ void TFrmWizardAdvancedDevice::BuildCustomPage(QWidget* page) {
     auto* form = new QFormLayout;
     edtBrandCustom_ = Named(new QLineEdit(pnlCustom_), "edtBrandCustom");
     edtModelCustom_ = Named(new QLineEdit(pnlCustom_), "edtModelCustom");
-    spnQtyCustom_ = SpinEdit(pnlCustom_, "spnQtyCustom", kMinDeviceQuantity, kMaxDeviceQuantity);
-    spnPowerCustom_ = SpinEdit(pnlCustom_, "spnPowerCustom", kMinDevicePower_W, kMaxDevicesPower_W);
+    spnQtyCustom_ =
+        SpinEdit(pnlCustom_, "spnQtyCustom", kMinDeviceQuantity, kMaxDeviceQuantity, kWidthFromLayout);
+    spnPowerCustom_ =
+        SpinEdit(pnlCustom_, "spnPowerCustom", kMinDevicePower_W, kMaxDevicesPower_W, kWidthFromLayout);
     form->addRow(Label("IDS_WIZ_ADVANCED_03"), edtBrandCustom_);
     form->addRow(Label("IDS_WIZ_ADVANCED_04"), edtModelCustom_);
     form->addRow(Label("IDS_COMMON_36"), spnQtyCustom_);

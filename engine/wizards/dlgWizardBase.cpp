@@ -9,6 +9,7 @@
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
 #include "lang/TranslatedTexts.h"
+#include "skin/DialogKit.h"
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -37,30 +38,6 @@ constexpr int kPageMargin = 10;
 constexpr int kPanelGap = 8;
 // Where the runtime values start when the standard-batteries box stands left of them.
 constexpr int kRuntimeValuesLeft = 220;
-constexpr int kSpinWidth = 60;
-
-template <class TControl>
-TControl* Named(TControl* control, const char* name, const QString& accessible = {}) {
-    control->setObjectName(QString::fromLatin1(name));
-    if (!accessible.isEmpty()) {
-        control->setAccessibleName(accessible);
-    }
-    return control;
-}
-
-TSectionPanelEx* Section(QWidget* parent, const char* name) {
-    auto* panel = Named(new TSectionPanelEx(parent), name);
-    panel->setFont(KitFont(8, false));
-    return panel;
-}
-
-QSpinBox* SpinEdit(QWidget* parent, const char* name, int low, int high) {
-    auto* edit = Named(new QSpinBox(parent), name);
-    edit->setRange(low, high);
-    edit->setFixedWidth(kSpinWidth);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
 
 // A panel and every control on it.
 void EnablePanel(QWidget* panel, bool enabled) {
@@ -183,7 +160,7 @@ void TFrmWizardBase::BuildSecondPage(QWidget* page) {
     auto* power = new QHBoxLayout;
     lblPowerValue_ = Named(new QLabel(Tr("IDS_COMMON_19"), pnlPower_), "lblPowerValue");
     edtPowerValue_ = SpinEdit(pnlPower_, "edtPowerValue", 1, static_cast<int>(kMaxPowerValue));
-    edtPowerValue_->setFixedWidth(kSpinWidth + 20);
+    edtPowerValue_->setFixedWidth(kSpinEditWidth + 20);
     edtPowerValue_->setAccessibleName(Tr("IDS_WIZ_BASE_06"));
     lblPowerValue_->setBuddy(edtPowerValue_);
     opt_VA_ = Named(new QRadioButton(Tr("IDS_COMMON_05"), pnlPower_), "opt_VA");

@@ -6,6 +6,7 @@
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
 #include "core/SearchParametersCheck.h"
+#include "skin/DialogKit.h"
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -30,15 +31,8 @@ namespace {
 
 constexpr QSize kDialogSize{600, 430};
 constexpr int kMargin = 8;
-constexpr int kSpinWidth = 60;
 // The family's identifier on its list item.
 constexpr int kFamilyIdRole = Qt::UserRole + 1;
-
-template <class TControl>
-TControl* Named(TControl* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 void SetRadio(QRadioButton* option, bool checked) {
     option->setAutoExclusive(false);
@@ -83,10 +77,7 @@ void TFrmWizardBaseExtraParams::BuildControls() {
     layout->addWidget(body, 1);
 
     const auto section = [&](const char* name, const char* titleId) {
-        auto* panel = Named(new TSectionPanelEx(body), name);
-        panel->setFont(KitFont(8, false));
-        panel->SetTitle(Tr(titleId));
-        return panel;
+        return Section(body, name, Tr(titleId));
     };
     const auto check = [](TSectionPanelEx* panel, const char* name, const QString& text) {
         auto* box = Named(new QCheckBox(text, panel), name);
@@ -143,7 +134,7 @@ void TFrmWizardBaseExtraParams::BuildControls() {
     auto* levelLabel = Named(new QLabel(Tr("IDS_WIZ_BASE_27"), pnlRedoundancy_), "lblRedoundancyLevel");
     edtRedoundancyLevel_ = Named(new QSpinBox(pnlRedoundancy_), "edtRedoundancyLevel");
     edtRedoundancyLevel_->setRange(kMinRedundancyLevel, kMaxRedundancyLevel);
-    edtRedoundancyLevel_->setFixedWidth(kSpinWidth - 15);
+    edtRedoundancyLevel_->setFixedWidth(kSpinEditWidth - 15);
     edtRedoundancyLevel_->setAccessibleName(Tr("IDS_WIZ_BASE_27"));
     levelLabel->setBuddy(edtRedoundancyLevel_);
     yes->addWidget(optRedoundancyYes_);
@@ -162,7 +153,7 @@ void TFrmWizardBaseExtraParams::BuildControls() {
     edtFreePowerMarginPercent_ = Named(new QSpinBox(pnlFreePowerMarginPercent_), "edtFreePowerMarginPercent");
     edtFreePowerMarginPercent_->setRange(0, kMaxFreePowerMargin);
     edtFreePowerMarginPercent_->setSuffix(QStringLiteral(" %"));
-    edtFreePowerMarginPercent_->setFixedWidth(kSpinWidth + 12);
+    edtFreePowerMarginPercent_->setFixedWidth(kSpinEditWidth + 12);
     edtFreePowerMarginPercent_->setAccessibleName(Tr("IDS_WIZ_BASE_30"));
     marginLabel->setBuddy(edtFreePowerMarginPercent_);
     margin->addWidget(marginLabel);

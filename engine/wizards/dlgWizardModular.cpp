@@ -9,6 +9,7 @@
 #include "core/CandidateSearch.h"
 #include "core/ModularRules.h"
 #include "core/SearchParametersCheck.h"
+#include "skin/DialogKit.h"
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -37,29 +38,6 @@ namespace {
 constexpr QSize kWizardSize{560, 330};
 constexpr int kPageMargin = 10;
 constexpr int kPanelGap = 8;
-constexpr int kSpinWidth = 60;
-
-template <class TControl>
-TControl* Named(TControl* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-TSectionPanelEx* Section(QWidget* parent, const char* name, const QString& title) {
-    auto* panel = Named(new TSectionPanelEx(parent), name);
-    panel->setFont(KitFont(8, false));
-    panel->SetTitle(title);
-    return panel;
-}
-
-QSpinBox* SpinEdit(QWidget* parent, const char* name, int low, int high, int value) {
-    auto* edit = Named(new QSpinBox(parent), name);
-    edit->setRange(low, high);
-    edit->setValue(value);
-    edit->setFixedWidth(kSpinWidth);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
 
 QWidget* Page(QStackedWidget* book, const char* name) {
     auto* page = Named(new QWidget(book), name);
@@ -175,8 +153,8 @@ void TFrmWizardModular::BuildPowerPage(QWidget* page) {
     auto* power = Section(page, "pnlPower", Tr("IDS_WIZ_BASE_06"));
     auto* row = new QHBoxLayout;
     auto* label = Named(new QLabel(Tr("IDS_COMMON_19"), power), "lblPower");
-    spnPower_ = SpinEdit(power, "spnPower", 1, static_cast<int>(kMaxPowerValue), 1);
-    spnPower_->setFixedWidth(kSpinWidth + 20);
+    spnPower_ = SpinEdit(power, "spnPower", 1, static_cast<int>(kMaxPowerValue));
+    spnPower_->setFixedWidth(kSpinEditWidth + 20);
     spnPower_->setAccessibleName(Tr("IDS_WIZ_BASE_06"));
     label->setBuddy(spnPower_);
     opt_VA_ = Named(new QRadioButton(Tr("IDS_COMMON_05"), power), "opt_VA");
@@ -225,10 +203,11 @@ void TFrmWizardModular::BuildBackupTimePage(QWidget* page) {
     auto* runtime = Section(page, "pnlRuntime", Tr("IDS_WIZ_BASE_07"));
     auto* time = new QHBoxLayout;
     auto* hours = Named(new QLabel(Tr("IDS_WIZ_BASE_08"), runtime), "lblHours");
-    spnHours_ = SpinEdit(runtime, "spnHours", 0, kMaxRuntimeHours, 0);
+    spnHours_ = SpinEdit(runtime, "spnHours", 0, kMaxRuntimeHours);
     spnHours_->setAccessibleName(Tr("IDS_WIZ_BASE_08"));
     auto* minutes = Named(new QLabel(Tr("IDS_WIZ_BASE_09"), runtime), "lblMinutes");
-    spnMinutes_ = SpinEdit(runtime, "spnMinutes", 0, 59, 5);
+    spnMinutes_ = SpinEdit(runtime, "spnMinutes", 0, 59);
+    spnMinutes_->setValue(5);
     spnMinutes_->setAccessibleName(Tr("IDS_WIZ_BASE_09"));
     hours->setBuddy(spnHours_);
     minutes->setBuddy(spnMinutes_);
@@ -240,7 +219,8 @@ void TFrmWizardModular::BuildBackupTimePage(QWidget* page) {
     time->addStretch(1);
     auto* load = new QHBoxLayout;
     auto* at = Named(new QLabel(Tr("IDS_WIZ_BASE_10"), runtime), "lblRuntimeAt");
-    spnPowerPercent_ = SpinEdit(runtime, "spnPowerPercent", kMinLoadPercent, kMaxLoadPercent, 70);
+    spnPowerPercent_ = SpinEdit(runtime, "spnPowerPercent", kMinLoadPercent, kMaxLoadPercent);
+    spnPowerPercent_->setValue(70);
     spnPowerPercent_->setAccessibleName(Tr("IDS_WIZ_BASE_10"));
     at->setBuddy(spnPowerPercent_);
     load->addWidget(at);

@@ -7,6 +7,7 @@
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
 #include "core/SearchParametersCheck.h"
+#include "skin/DialogKit.h"
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
@@ -36,30 +37,7 @@ namespace {
 constexpr QSize kWizardSize{480, 330};
 constexpr int kPageMargin = 10;
 constexpr int kPanelGap = 8;
-constexpr int kSpinWidth = 60;
 constexpr int kComboWidth = 260;
-
-template <class TControl>
-TControl* Named(TControl* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-TSectionPanelEx* Section(QWidget* parent, const char* name, const QString& title) {
-    auto* panel = Named(new TSectionPanelEx(parent), name);
-    panel->setFont(KitFont(8, false));
-    panel->SetTitle(title);
-    return panel;
-}
-
-QSpinBox* SpinEdit(QWidget* parent, const char* name, int low, int high, const QString& accessible) {
-    auto* edit = Named(new QSpinBox(parent), name);
-    edit->setRange(low, high);
-    edit->setFixedWidth(kSpinWidth);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setAccessibleName(accessible);
-    return edit;
-}
 
 // Radio buttons of one panel are exclusive, so "none chosen" needs the exclusivity lifted.
 void SetOption(QRadioButton* option, bool checked) {
@@ -128,8 +106,9 @@ void TFrmWizardRuntime::BuildControls() {
 
     pnlPower_ = Section(background, "pnlPower", Tr("IDS_WIZ_BASE_06"));
     auto* power = new QHBoxLayout;
-    spnPower_ = SpinEdit(pnlPower_, "spnPower", 1, static_cast<int>(kMaxPowerValue), Tr("IDS_WIZ_BASE_06"));
-    spnPower_->setFixedWidth(kSpinWidth + 20);
+    spnPower_ = Named(SpinEdit(pnlPower_, "spnPower", 1, static_cast<int>(kMaxPowerValue)), "spnPower",
+                      Tr("IDS_WIZ_BASE_06"));
+    spnPower_->setFixedWidth(kSpinEditWidth + 20);
     const std::string percent =
         FormatText(context_.Languages.GetTranslation("IDS_WIZ_RUNTIME_05"),
                    {context_.Languages.GetTranslation("IDS_COMMON_07")}, context_.Setup.FormatSettings);
@@ -149,9 +128,10 @@ void TFrmWizardRuntime::BuildControls() {
     pnlRuntime_ = Section(background, "pnlRuntime", Tr("IDS_WIZ_BASE_07"));
     auto* runtime = new QHBoxLayout;
     auto* lblHours = Named(new QLabel(Tr("IDS_WIZ_BASE_08"), pnlRuntime_), "lblHours");
-    spnHours_ = SpinEdit(pnlRuntime_, "spnHours", 0, kMaxRuntimeHours, Tr("IDS_WIZ_BASE_08"));
+    spnHours_ =
+        Named(SpinEdit(pnlRuntime_, "spnHours", 0, kMaxRuntimeHours), "spnHours", Tr("IDS_WIZ_BASE_08"));
     auto* separator = new QLabel(QStringLiteral(":"), pnlRuntime_);
-    spnMinutes_ = SpinEdit(pnlRuntime_, "spnMinutes", 0, 59, Tr("IDS_WIZ_BASE_09"));
+    spnMinutes_ = Named(SpinEdit(pnlRuntime_, "spnMinutes", 0, 59), "spnMinutes", Tr("IDS_WIZ_BASE_09"));
     auto* lblMinutes = Named(new QLabel(Tr("IDS_WIZ_BASE_09"), pnlRuntime_), "lblMinutes");
     lblHours->setBuddy(spnHours_);
     lblMinutes->setBuddy(spnMinutes_);

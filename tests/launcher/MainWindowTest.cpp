@@ -181,6 +181,25 @@ void TMainWindowTest::displayCallback() {
     QCOMPARE(Part(window, "pnlContainer")->isVisible(), container != 0);
 }
 
+// Once a form closes, the first entry has the focus again and Enter opens it.
+void TMainWindowTest::welcomeTakesTheKeyboardBack() {
+    TInstallation installation("sample");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* first = window.findChild<TEntryLabel*>(QStringLiteral("lblUpsSelectorBase"));
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(installation.EngineState()->BaseSelectorCalls, 1);
+    Part(window, "pnlContainer")->setFocus(); // the form had it
+
+    installation.EngineState()->Callback(1, 0);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(installation.EngineState()->BaseSelectorCalls, 2);
+}
+
 void TMainWindowTest::baseSelector() {
     TInstallation installation("sample");
     TRecordingPresenter presenter;

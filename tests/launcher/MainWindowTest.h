@@ -13,6 +13,7 @@ private slots:
     void displayCallback_data();
     void displayCallback();
     void baseSelector();
+    void welcomeTakesTheKeyboardBack();
     void idleHandler_data();
     void idleHandler();
     void countryTable();

@@ -60,17 +60,18 @@ private:
     TSaveFilePresenter* previous_;
 };
 
-// The engine on the sample installation, searched with Search, and the context its dialogs get.
+// The engine on the sample installation in one of its languages, searched with Search, and the context its
+// dialogs get.
 class TSampleEngine {
 public:
-    explicit TSampleEngine(bool debugMode = false) {
+    explicit TSampleEngine(bool debugMode = false, const char16_t* language = u"ENG") {
         const std::u16string folder =
             (std::filesystem::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
         const std::string passwordText = kDefaultDatabasePassword;
         const std::u16string password(passwordText.begin(), passwordText.end());
         const TEngineStartRecord record{
-            &window, &container,     &TSampleEngine::Display, u"",
-            u"ENG",  folder.c_str(), password.c_str(),        debugMode ? u"DEBUG_ON" : u""};
+            &window,  &container,     &TSampleEngine::Display, u"",
+            language, folder.c_str(), password.c_str(),        debugMode ? u"DEBUG_ON" : u""};
         const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
         Started = result == KVX_OK || result == KVX_NO_PRICE_LIST;
         if (Started)

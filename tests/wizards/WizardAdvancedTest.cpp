@@ -1,12 +1,8 @@
 // The advanced selector's device list and device dialog, driven as a user would, on the sample
 // installation's languages with a small devices table of the test's own; plus the list's plain rules.
 
-#include "base/BuildConstants.h"
-#include "context/EngineContext.h"
-#include "core/CandidateSearch.h"
+#include "WizardFixture.h"
 #include "core/DeviceRules.h"
-#include "interface/Engine.h"
-#include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardAdvanced.h"
 #include "wizards/dlgWizardAdvancedDevice.h"
 
@@ -32,14 +28,6 @@ using namespace kvx;
 namespace fs = std::filesystem;
 
 namespace {
-
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "korvexa-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 TDeviceItem Device(std::int32_t id, TDeviceCategory category, const char* brand, const char* model,
                    std::int32_t power, std::int32_t quantity) {
@@ -83,45 +71,11 @@ TEST(DeviceRulesTest, EditingADatabaseDeviceChangesOnlyItsQuantity) {
     EXPECT_EQ(custom, Device(-1, dcCustom, "New", "Other", 5, 7));
 }
 
-// Records every box and answers questions with `Answer`.
-class TRecordingPresenter : public TMessageBoxPresenter {
-public:
-    bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
-        Boxes.push_back({kind, text.toStdString()});
-        return Answer;
-    }
-    struct TBox {
-        TMessageBoxKind Kind;
-        std::string Text;
-    };
-    std::vector<TBox> Boxes;
-    bool Answer = true;
-};
-
-class WizardAdvancedTest : public ::testing::Test {
+class WizardAdvancedTest : public kvx::testing::TWizardFixture<TFrmWizardAdvanced> {
 protected:
     void SetUp() override {
-        SetMessageBoxPresenter(&boxes);
-        const std::u16string folder =
-            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
-        const std::u16string password(kDefaultDatabasePassword,
-                                      kDefaultDatabasePassword +
-                                          std::char_traits<char>::length(kDefaultDatabasePassword));
-        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
-                                        u"ENG",  folder.c_str(), password.c_str(), u""};
-        const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
-        InitSearchParameters(engine.SearchParameters, *engine.Ups);
-        engine.Setup.NewConfiguration = true;
+        TWizardFixture::SetUp();
         engine.Setup.ConfigurationType = ctAdvanced;
-        context = std::make_unique<TEngineContext>(
-            TEngineContext{engine.Setup, engine.SearchParameters, engine.Languages, *engine.Ups,
-                           engine.PriceList.get(), *engine.Selection, *engine.Results,
-                           TEngineHost{&container,
-                                       [this](std::int32_t a, std::int32_t b) {
-                                           displayCalls.push_back({a, b});
-                                       }},
-                           engine.Ups->AllowCustomBatteries(), nullptr});
         lookup.GetBrandsList = [](TDeviceCategory category, std::vector<std::string>& brands) {
             brands.clear();
             if (category == dcServer) {
@@ -139,11 +93,6 @@ protected:
             return !devices.empty();
         };
     }
-    void TearDown() override {
-        delete wizard;
-        SetMessageBoxPresenter(nullptr);
-    }
-
     void Open() {
         wizard = new TFrmWizardAdvanced(*context, lookup, devices, &container);
         QObject::connect(wizard, &TFrmWizardAdvanced::closed,
@@ -152,22 +101,6 @@ protected:
         wizard->show();
         QApplication::processEvents();
     }
-    static void Idle() {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    template <class T>
-    static T* Find(QWidget* parent, const char* name) {
-        T* control = parent->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    template <class T>
-    T* Find(const char* name) const {
-        return Find<T>(wizard, name);
-    }
-    void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
     bool Enabled(const char* name) const { return Find<QWidget>(name)->isEnabled(); }
     int Rows() const { return Find<QTreeWidget>("VstData")->topLevelItemCount(); }
     void FocusRow(int row) {
@@ -209,17 +142,8 @@ protected:
         Next(dialog);
     }
 
-    QApplication& app = TestApplication(); // before any widget
-    QWidget window;
-    QWidget container{&window};
-    TEngine engine{KVX_ENGINE_LIBRARY};
-    std::unique_ptr<TEngineContext> context;
     TDeviceLookup lookup;
     TDeviceArray devices;
-    TRecordingPresenter boxes;
-    TFrmWizardAdvanced* wizard = nullptr;
-    int closedWith = -100;
-    std::vector<std::pair<std::int32_t, std::int32_t>> displayCalls;
 };
 
 TEST_F(WizardAdvancedTest, EmptyListHidesTheGridAndKeepsOkDisabled) {

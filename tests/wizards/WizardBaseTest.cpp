@@ -1,92 +1,27 @@
 // The base wizard and its extra-parameters dialog on the sample installation, driven as a user would:
 // options clicked, values typed, buttons pressed; the message boxes are read instead of shown.
 
-#include "base/BuildConstants.h"
-#include "context/EngineContext.h"
-#include "core/CandidateSearch.h"
-#include "interface/Engine.h"
-#include "wizards/MessageBoxes.h"
+#include "WizardFixture.h"
 #include "wizards/dlgWizardBase.h"
 #include "wizards/dlgWizardBaseExtraParams.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 using namespace kvx;
-namespace fs = std::filesystem;
 
 namespace {
 
-// The one QApplication of the process. It is never destroyed: at exit Qt's own statics may already be
-// gone, and a shown window leaves input devices behind that the application's destructor would reach.
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "korvexa-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-struct TShownBox {
-    TMessageBoxKind Kind;
-    std::string Text;
-};
-
-// Records every box and answers questions with Yes.
-class TRecordingPresenter : public TMessageBoxPresenter {
-public:
-    bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
-        Boxes.push_back({kind, text.toStdString()});
-        return true;
-    }
-    std::vector<TShownBox> Boxes;
-};
-
-class WizardBaseTest : public ::testing::Test {
+class WizardBaseTest : public kvx::testing::TWizardEngineFixture<TFrmWizardBase> {
 protected:
-    void SetUp() override { SetMessageBoxPresenter(&boxes); }
-    void TearDown() override {
-        delete wizard; // a wizard the test did not close
-        SetMessageBoxPresenter(nullptr);
-    }
-
-    // The engine on a sample catalogue, its search parameters fresh, as a selector starts it.
-    void Start(const char* catalogue = "380") {
-        const std::u16string folder =
-            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues" / catalogue).u16string() + u"/";
-        const std::u16string password(kDefaultDatabasePassword,
-                                      kDefaultDatabasePassword +
-                                          std::char_traits<char>::length(kDefaultDatabasePassword));
-        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
-                                        u"ENG",  folder.c_str(), password.c_str(), u""};
-        const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
-        InitSearchParameters(engine.SearchParameters, *engine.Ups);
-        engine.Setup.NewConfiguration = true;
-        context = std::make_unique<TEngineContext>(TEngineContext{
-            engine.Setup, engine.SearchParameters, engine.Languages, *engine.Ups, engine.PriceList.get(),
-            *engine.Selection, *engine.Results,
-            TEngineHost{&container,
-                        [this](std::int32_t a, std::int32_t b) {
-                            displayCalls.push_back({a, b});
-                        }},
-            engine.Ups->AllowCustomBatteries(), [this](std::int32_t id, TFamilyDatabase& data) {
-                return engine.Ups->GetFamiliesRecord(id, data);
-            }});
-    }
-
     // The wizard shown and initialised at its first idle moment.
     void Open() {
         wizard = new TFrmWizardBase(*context, &container);
@@ -95,19 +30,6 @@ protected:
         wizard->show();
         QApplication::processEvents();
     }
-    // Lets a closed wizard be freed, as the event loop does.
-    static void Idle() {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    template <class T>
-    T* Find(const char* name) const {
-        T* control = wizard->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
     void Next() { Click("ButtonNext"); }
 
     // First page: single- or three-phase on both sides, then Next.
@@ -120,23 +42,13 @@ protected:
 
     std::string Translation(const char* id) const { return engine.Languages.GetTranslation(id); }
     bool Shown(const std::string& text) const {
-        for (const TShownBox& box : boxes.Boxes) {
+        for (const auto& box : boxes.Boxes) {
             if (box.Text.find(text) != std::string::npos) {
                 return true;
             }
         }
         return false;
     }
-
-    QApplication& app = TestApplication();
-    QWidget window;
-    QWidget container{&window};
-    TEngine engine{KVX_ENGINE_LIBRARY};
-    std::unique_ptr<TEngineContext> context;
-    TRecordingPresenter boxes;
-    QPointer<TFrmWizardBase> wizard;
-    std::vector<std::pair<int, int>> displayCalls;
-    int closedWith = -100;
 };
 
 TEST_F(WizardBaseTest, ShowsItselfWhenFilledAndCancelCloses) {

@@ -25,8 +25,9 @@ namespace kvx::testing {
 
 namespace fs = std::filesystem;
 
-// The one QApplication of the process, never destroyed (see WizardBaseTest).
-QApplication& TestApplication() {
+// The one QApplication of the process. It is never destroyed: at exit Qt's own statics may already be
+// gone, and a shown window leaves input devices behind that the application's destructor would reach.
+inline QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "korvexa-test";
     static char* argv[] = {name, nullptr};
@@ -39,23 +40,32 @@ struct TShownBox {
     std::string Text;
 };
 
+// Records every box and answers questions with `Answer`.
 class TRecordingPresenter : public TMessageBoxPresenter {
 public:
     bool Present(QWidget*, TMessageBoxKind kind, const QString&, const QString& text) override {
         Boxes.push_back({kind, text.toStdString()});
-        return true;
+        return Answer;
     }
     std::vector<TShownBox> Boxes;
+    bool Answer = true;
 };
 
-// A wizard of type TWizard on the engine of the sample installation, in a container as the host gives one.
+// A wizard of type TWizard in a container as the host gives one, on the engine of a sample catalogue that
+// the test starts itself (tests that move between catalogues).
 template <class TWizard>
-class TWizardFixture : public ::testing::Test {
+class TWizardEngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetMessageBoxPresenter(&boxes);
+    void SetUp() override { SetMessageBoxPresenter(&boxes); }
+    void TearDown() override {
+        delete wizard; // a wizard the test did not close
+        SetMessageBoxPresenter(nullptr);
+    }
+
+    // The engine on a sample catalogue, its search parameters fresh, as a selector starts it.
+    void Start(const char* catalogue = "380") {
         const std::u16string folder =
-            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues/380").u16string() + u"/";
+            (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues" / catalogue).u16string() + u"/";
         const std::u16string password(kDefaultDatabasePassword,
                                       kDefaultDatabasePassword +
                                           std::char_traits<char>::length(kDefaultDatabasePassword));
@@ -76,23 +86,24 @@ protected:
                 return engine.Ups->GetFamiliesRecord(id, data);
             }});
     }
-    void TearDown() override {
-        delete wizard;
-        SetMessageBoxPresenter(nullptr);
-    }
+    // Lets a closed wizard be freed, as the event loop does.
     static void Idle() {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     template <class T>
-    T* Find(const char* name) const {
-        T* control = wizard->template findChild<T*>(QString::fromLatin1(name));
+    static T* Find(QWidget* parent, const char* name) {
+        T* control = parent->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(control, nullptr) << name;
         return control;
     }
+    template <class T>
+    T* Find(const char* name) const {
+        return Find<T>(wizard, name);
+    }
     void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
 
-    QApplication& app = TestApplication();
+    QApplication& app = TestApplication(); // before any widget
     QWidget window;
     QWidget container{&window};
     TEngine engine{KVX_ENGINE_LIBRARY};
@@ -101,6 +112,16 @@ protected:
     QPointer<TWizard> wizard;
     std::vector<std::pair<int, int>> displayCalls;
     int closedWith = -100;
+};
+
+// The same on the sample's first catalogue, started before each test.
+template <class TWizard>
+class TWizardFixture : public TWizardEngineFixture<TWizard> {
+protected:
+    void SetUp() override {
+        TWizardEngineFixture<TWizard>::SetUp();
+        this->Start();
+    }
 };
 
 } // namespace kvx::testing

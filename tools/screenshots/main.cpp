@@ -4,6 +4,7 @@
 #include "ScreenshotRegistry.h"
 
 #include "skin/InterfaceMetrics.h"
+#include "skin/Mnemonics.h"
 #include "skin/Skin.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvxscreenshots"));
+    kvx::KeepMnemonics(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the program's windows into PNG files."));
