@@ -167,13 +167,20 @@ void ShowState(QPushButton* button, bool enabled, bool chosen) {
                                : chosen ? TResultImage::riOk
                                         : TResultImage::riAdd;
     button->setEnabled(enabled);
-    // The picture with room after it, so that the text keeps its distance.
-    QPixmap padded(ResultImageSize + kPictureSpacing, ResultImageSize);
-    padded.fill(Qt::transparent);
-    QPainter painter(&padded);
-    painter.drawPixmap(0, 0, ResultImagePixmap(image));
-    painter.end();
-    button->setIcon(QIcon(padded));
+    // The picture with room after it, so that the text keeps its distance; for ordinary screens, for
+    // double-density ones and for the button's own.
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0, button->devicePixelRatioF()}) {
+        const QSize logical(ResultImageSize + kPictureSpacing, ResultImageSize);
+        QPixmap padded((QSizeF(logical) * ratio).toSize());
+        padded.setDevicePixelRatio(ratio);
+        padded.fill(Qt::transparent);
+        QPainter painter(&padded);
+        painter.drawPixmap(0, 0, ResultImagePixmap(image, ratio));
+        painter.end();
+        icon.addPixmap(padded);
+    }
+    button->setIcon(icon);
     button->setProperty(kImageNameProperty, ResultImageName(image));
 }
 

@@ -4,6 +4,7 @@
 
 #include "SampleEngine.h"
 #include "data/DbaseDevices.h"
+#include "results/ResultImages.h"
 #include "results/dlgAllResults.h"
 #include "results/dlgCustomizeResult.h"
 #include "results/dlgPreviewResults.h"
@@ -129,6 +130,8 @@ private slots:
     void formsFollowTheContainer();
     void geometryInTheContainer_data();
     void geometryInTheContainer();
+    void optionPicturesForTheScreen_data();
+    void optionPicturesForTheScreen();
 };
 
 void TFormResizeTest::formsFollowTheContainer_data() {
@@ -237,6 +240,25 @@ void TFormResizeTest::geometryInTheContainer() {
     const QSizePolicy::Policy policy = grows ? QSizePolicy::Expanding : QSizePolicy::Preferred;
     QCOMPARE(EngineFormGeometry(container, designed, minimum, maximum, QSizePolicy(policy, policy)),
              expected);
+}
+
+void TFormResizeTest::optionPicturesForTheScreen_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("ordinary screen") << 1.0;
+    QTest::newRow("one and a half") << 1.5;
+    QTest::newRow("double density") << 2.0;
+}
+
+// The option pictures have a device pixel for every pixel of the screen, rather than being blown up.
+void TFormResizeTest::optionPicturesForTheScreen() {
+    QFETCH(qreal, ratio);
+    for (const TResultImage image : {TResultImage::riNo, TResultImage::riOk, TResultImage::riAdd}) {
+        const QPixmap picture = ResultImagePixmap(image, ratio);
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(ResultImageSize, ResultImageSize));
+        QCOMPARE(picture.width(), qRound(ResultImageSize * ratio));
+        // Drawn, not empty: the centre has the disc's colour.
+        QVERIFY(qAlpha(picture.toImage().pixel(picture.width() / 2, picture.height() / 4)) > 0);
+    }
 }
 
 QTEST_MAIN(TFormResizeTest)
