@@ -8,6 +8,7 @@
 
 #include "base/Format.h"
 #include "ipc/WindowClass.h"
+#include "skin/EngineForm.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/KitFont.h"
 #include "skin/Skin.h"
@@ -364,17 +365,25 @@ void TFrmMireltaMain::LayoutWindow() {
     SelectSkin(QString::fromStdString(session_.Environment().ProgramFolder));
     ApplyInterfaceMetrics();
 
-    // The area below the title band is 1015 x 608; the window cannot be made smaller.
-    const QSize client(kContentWidth, kTitleBandTop + kTitleBandHeight + kContentHeight);
-    resize(client);
-    setMinimumSize(client);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - client.width()) / 2,
-             area.top() + (area.height() - client.height()) / 2);
-    }
+    FitToScreen(QGuiApplication::primaryScreen());
     PlaceParts();
     pnlContainer_->hide();
+}
+
+void TFrmMireltaMain::FitToScreen(const QScreen* screen) {
+    // The area below the title band is 1015 x 608; the window cannot be made smaller where the screen
+    // has the room.
+    const QSize client(kContentWidth, kTitleBandTop + kTitleBandHeight + kContentHeight);
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    // The window manager's frame is known once the window is shown; before that it is taken as none.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    QRect frame(QPoint(), client + frameExtra);
+    frame.moveCenter(area.isEmpty() ? frameGeometry().center() : area.center());
+    frame = ClampToAvailableScreen(frame, area);
+    const QSize fitted = frame.size() - frameExtra;
+    setMinimumSize(client.boundedTo(fitted));
+    resize(fitted);
+    move(frame.topLeft());
 }
 
 void TFrmMireltaMain::PlaceParts() {

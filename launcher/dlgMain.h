@@ -14,6 +14,7 @@
 
 class QAction;
 class QFrame;
+class QScreen;
 
 namespace kvx {
 
@@ -90,6 +91,9 @@ public:
     void SetWindowTitle();
     // What the engine asks through its display callback.
     void ShowViews(bool showWelcome, bool showContainer);
+    // The designed size centred on `screen`, shrunk and moved where the screen's free area is smaller, so
+    // that the title band and the logo show; the minimum size gives way only there.
+    void FitToScreen(const QScreen* screen);
 
     // The entries' actions.
     void OpenSetupDialog();

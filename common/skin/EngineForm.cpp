@@ -2,12 +2,85 @@
 
 #include "skin/InterfaceMetrics.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QPoint>
+#include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kvx {
+
+namespace {
+
+// Follows the container's size for as long as the form lives in it. The form owns the placer, so the two go
+// together and a container that outlives its forms keeps no filter of a deleted one.
+class TEmbeddedFormPlacer : public QObject {
+public:
+    TEmbeddedFormPlacer(QWidget* form, QWidget* container, QSize designed)
+        : QObject(form), form_(form), container_(container), designed_(designed) {
+        container->installEventFilter(this);
+        form->installEventFilter(this);
+    }
+    ~TEmbeddedFormPlacer() override {
+        if (container_)
+            container_->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((watched == container_ && (type == QEvent::Resize || type == QEvent::Show)) ||
+            (watched == form_ && type == QEvent::Show))
+            PlaceEngineForm(form_, designed_);
+        return false;
+    }
+
+private:
+    QWidget* form_;
+    QPointer<QWidget> container_;
+    QSize designed_;
+};
+
+bool GrowsWith(const QSizePolicy::Policy policy) {
+    return (policy & QSizePolicy::ExpandFlag) != 0;
+}
+
+} // namespace
+
+QRect EngineFormGeometry(QSize container, QSize designed, QSize minimum, QSize maximum, QSizePolicy policy) {
+    // The designed size is the least a form gets, or its controls would overlap; a form whose content can use
+    // more room takes what the container offers, keeping the margin it was designed with.
+    QSize size = designed.expandedTo(minimum);
+    const QSize offered = container - QSize(2 * EngineFormMargin, 2 * EngineFormMargin);
+    if (GrowsWith(policy.horizontalPolicy()))
+        size.setWidth(std::max(size.width(), offered.width()));
+    if (GrowsWith(policy.verticalPolicy()))
+        size.setHeight(std::max(size.height(), offered.height()));
+    size = size.boundedTo(maximum).expandedTo(minimum);
+
+    // Centred, 4 px below the middle with the metrics; in a container too small for it the form keeps its
+    // top left corner inside, where its title and first controls are.
+    const TInterfaceMetrics& metrics = InterfaceMetrics();
+    const int belowCentre = metrics.CommandPanelHeight - metrics.CommandButtonHeight - 9;
+    const int left = std::max(0, (container.width() - size.width()) / 2);
+    const int top = std::clamp((container.height() - size.height()) / 2 + belowCentre, 0,
+                               std::max(0, container.height() - size.height()));
+    return {QPoint(left, top), size};
+}
+
+void PlaceEngineForm(QWidget* form, QSize designed) {
+    QWidget* container = form ? form->parentWidget() : nullptr;
+    if (!container)
+        return;
+    const QRect geometry = EngineFormGeometry(container->size(), designed, form->minimumSizeHint(),
+                                              form->maximumSize(), form->sizePolicy());
+    if (form->geometry() != geometry)
+        form->setGeometry(geometry);
+}
 
 void EmbedEngineForm(QWidget* form, const TEngineHost& host, bool show, bool fill) {
     if (!form)
@@ -30,24 +103,37 @@ void EmbedEngineForm(QWidget* form, const TEngineHost& host, bool show, bool fil
             }
             layout->addWidget(form);
         } else {
-            // Centred, 4 px below the middle with the metrics.
-            const TInterfaceMetrics& metrics = InterfaceMetrics();
-            const int belowCentre = metrics.CommandPanelHeight - metrics.CommandButtonHeight - 9;
-            form->move((container->width() - form->width()) / 2,
-                       (container->height() - form->height()) / 2 + belowCentre);
+            // The container changes size with the main window, also while the form is open.
+            new TEmbeddedFormPlacer(form, container, clientSize);
+            PlaceEngineForm(form, clientSize);
         }
     }
     if (show)
         form->show();
 }
 
+QRect ClampToAvailableScreen(const QRect& frame, const QRect& available) {
+    if (available.isEmpty())
+        return frame;
+    // Larger than the screen: it shrinks to it, so that the title band and the bottom edge both show.
+    const QSize size = frame.size().boundedTo(available.size());
+    const int left = std::clamp(frame.left(), available.left(), available.right() + 1 - size.width());
+    const int top = std::clamp(frame.top(), available.top(), available.bottom() + 1 - size.height());
+    return {QPoint(left, top), size};
+}
+
 void CentreOnMainWindow(QWidget* dialog, const TEngineHost& host) {
     QWidget* main = dialog->parentWidget() ? dialog->parentWidget()->window()
                     : host.Container       ? host.Container->window()
                                            : nullptr;
-    if (main && main != dialog)
-        dialog->move(main->frameGeometry().center() -
-                     QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+    if (!main || main == dialog)
+        return;
+    const QRect frame = dialog->frameGeometry();
+    QRect wanted(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2),
+                 frame.size());
+    if (const QScreen* screen = main->screen())
+        wanted = ClampToAvailableScreen(wanted, screen->availableGeometry());
+    dialog->move(wanted.topLeft());
 }
 
 } // namespace kvx

@@ -14,15 +14,17 @@ const QColor kChosen(46, 139, 87);
 const QColor kAddable(31, 111, 178);
 const QColor kLensFrame(27, 39, 51);
 
-QPixmap Disc(const QColor& colour, const QPainterPath& symbol) {
-    // Drawn at twice the size and scaled down once, so that the strokes stay smooth at any ratio.
-    constexpr int kScale = 2;
-    constexpr int size = ResultImageSize * kScale;
+QPixmap Disc(const QColor& colour, const QPainterPath& symbol, qreal ratio) {
+    // Drawn at twice the size in device pixels and scaled down once, so that the strokes stay smooth at any
+    // ratio.
+    const qreal scale = 2 * ratio;
+    const int size = qRound(ResultImageSize * scale);
+    const int shown = qRound(ResultImageSize * ratio);
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(kScale, kScale);
+    painter.scale(scale, scale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawEllipse(QRectF(1, 1, ResultImageSize - 2, ResultImageSize - 2));
@@ -30,7 +32,9 @@ QPixmap Disc(const QColor& colour, const QPainterPath& symbol) {
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(symbol);
     painter.end();
-    return pixmap.scaled(ResultImageSize, ResultImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap scaled = pixmap.scaled(shown, shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
 }
 
 } // namespace
@@ -46,26 +50,26 @@ QString ResultImageName(TResultImage image) {
     }
 }
 
-QPixmap ResultImagePixmap(TResultImage image) {
+QPixmap ResultImagePixmap(TResultImage image, qreal ratio) {
     QPainterPath symbol;
     switch (image) {
     case TResultImage::riOk:
         symbol.moveTo(7, 12.5);
         symbol.lineTo(10.5, 16);
         symbol.lineTo(17, 8.5);
-        return Disc(kChosen, symbol);
+        return Disc(kChosen, symbol, ratio);
     case TResultImage::riAdd:
         symbol.moveTo(12, 7);
         symbol.lineTo(12, 17);
         symbol.moveTo(7, 12);
         symbol.lineTo(17, 12);
-        return Disc(kAddable, symbol);
+        return Disc(kAddable, symbol, ratio);
     default:
         symbol.moveTo(8.5, 8.5);
         symbol.lineTo(15.5, 15.5);
         symbol.moveTo(15.5, 8.5);
         symbol.lineTo(8.5, 15.5);
-        return Disc(kNotAvailable, symbol);
+        return Disc(kNotAvailable, symbol, ratio);
     }
 }
 

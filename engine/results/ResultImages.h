@@ -14,8 +14,9 @@ enum class TResultImage { riNo, riOk, riAdd };
 
 // The picture's name as the dialogs know it: "Img_No", "Img_Ok", "Img_Add".
 QString ResultImageName(TResultImage image);
-// The picture, ResultImageSize square.
-QPixmap ResultImagePixmap(TResultImage image);
+// The picture, ResultImageSize square, drawn for a screen of device pixel ratio `ratio` so that it stays
+// sharp there.
+QPixmap ResultImagePixmap(TResultImage image, qreal ratio = 1.0);
 inline constexpr int ResultImageSize = 24;
 
 // "Cur_Magnify": a magnifying glass whose hot spot is the centre of its lens.

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +47,8 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
     setObjectName(QStringLiteral("TFrmAllResults"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(kClientWidth, kClientHeight);
+    // The more of the configurations' summaries show at once, the better.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFont(FormFont(12, false));
 
     exitValue_ = evCancel;
@@ -56,12 +59,12 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
 
     const int commandsHeight = InterfaceMetrics().CommandPanelHeight;
     const int backgroundHeight = kClientHeight - commandsHeight - kCommandsGap;
-    auto* pnlBackground = new QWidget(this);
-    pnlBackground->setObjectName(QStringLiteral("pnlBackground"));
-    pnlBackground->setGeometry(0, 0, kClientWidth, backgroundHeight);
-    SetBackgroundStyle(pnlBackground);
+    pnlBackground_ = new QWidget(this);
+    pnlBackground_->setObjectName(QStringLiteral("pnlBackground"));
+    pnlBackground_->setGeometry(0, 0, kClientWidth, backgroundHeight);
+    SetBackgroundStyle(pnlBackground_);
 
-    pnlData_ = new TSectionPanelEx(pnlBackground);
+    pnlData_ = new TSectionPanelEx(pnlBackground_);
     pnlData_->setObjectName(QStringLiteral("pnlData"));
     pnlData_->setGeometry(kDataMargin, kDataMargin, kClientWidth - 2 * kDataMargin,
                           backgroundHeight - 2 * kDataMargin);
@@ -190,6 +193,15 @@ void TFrmAllResults::closeEvent(QCloseEvent* event) {
         mainWindow_->setWindowTitle(oldMainFormCaption_);
     QWidget::closeEvent(event);
     emit closed(exitValue_);
+}
+
+void TFrmAllResults::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The command bar follows the bottom edge by itself; the data take the rest.
+    const int backgroundHeight = height() - InterfaceMetrics().CommandPanelHeight - kCommandsGap;
+    pnlBackground_->setGeometry(0, 0, width(), backgroundHeight);
+    pnlData_->setGeometry(kDataMargin, kDataMargin, width() - 2 * kDataMargin,
+                          backgroundHeight - 2 * kDataMargin);
 }
 
 } // namespace kvx

@@ -39,6 +39,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* FrameBarItemsCreateFrame(int index);
@@ -55,6 +56,7 @@ private:
     QPointer<QWidget> mainWindow_;
     QString oldMainFormCaption_;
 
+    QWidget* pnlBackground_;
     TSectionPanelEx* pnlData_;
     TFrameBar* frameBar_;
     TCommandPanelEx* pnlCommands_;

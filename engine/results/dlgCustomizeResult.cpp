@@ -168,13 +168,20 @@ void ShowState(QPushButton* button, bool enabled, bool chosen) {
                                : chosen ? TResultImage::riOk
                                         : TResultImage::riAdd;
     button->setEnabled(enabled);
-    // The picture with room after it, so that the text keeps its distance.
-    QPixmap padded(ResultImageSize + kPictureSpacing, ResultImageSize);
-    padded.fill(Qt::transparent);
-    QPainter painter(&padded);
-    painter.drawPixmap(0, 0, ResultImagePixmap(image));
-    painter.end();
-    button->setIcon(QIcon(padded));
+    // The picture with room after it, so that the text keeps its distance; for ordinary screens, for
+    // double-density ones and for the button's own.
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0, button->devicePixelRatioF()}) {
+        const QSize logical(ResultImageSize + kPictureSpacing, ResultImageSize);
+        QPixmap padded((QSizeF(logical) * ratio).toSize());
+        padded.setDevicePixelRatio(ratio);
+        padded.fill(Qt::transparent);
+        QPainter painter(&padded);
+        painter.drawPixmap(0, 0, ResultImagePixmap(image, ratio));
+        painter.end();
+        icon.addPixmap(padded);
+    }
+    button->setIcon(icon);
     button->setProperty(kImageNameProperty, ResultImageName(image));
 }
 
@@ -185,6 +192,8 @@ TFrmCustomizeResult::TFrmCustomizeResult(TEngineContext& context, QWidget* paren
     setObjectName(QStringLiteral("TFrmCustomizeResult"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(kClientWidth, kClientHeight);
+    // The grids and the layout picture have use for all the room the main window gives.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFont(DialogFont(12, false));
 
     CreateControls();
@@ -390,7 +399,7 @@ void TFrmCustomizeResult::SetUpLayout() {
     const TInterfaceMetrics& metrics = InterfaceMetrics();
     SetBackgroundStyle(pnlBackground_);
     LayoutCommandPanel(pnlCommands_, true);
-    pnlCommands_->setGeometry(0, kBackgroundHeight + kMargin, kClientWidth, metrics.CommandPanelHeight);
+    pnlCommands_->setGeometry(0, height() - metrics.CommandPanelHeight, width(), metrics.CommandPanelHeight);
     const QPushButton* cancel = pnlCommands_->ButtonCancel();
     btnSave_->setGeometry(10, cancel->y(), kSideButtonWidth, cancel->height());
     btnPrint_->setGeometry(105, cancel->y(), kSideButtonWidth, cancel->height());
@@ -405,18 +414,19 @@ void TFrmCustomizeResult::SetUpLayout() {
     vstComponents_->setColumnWidth(ccPrice, kPriceWidth);
     vstComponents_->setColumnWidth(ccAmount, kAmountWidth);
     const bool prices = ShowPrices();
-    vstComponents_->setColumnWidth(ccDescription, prices ? kDescriptionWidth : kDescriptionWidthNoPrices);
+    vstComponents_->setColumnWidth(ccDescription, (prices ? kDescriptionWidth : kDescriptionWidthNoPrices) +
+                                                      gridExtraWidth_);
     vstComponents_->setColumnHidden(ccPrice, !prices);
     vstComponents_->setColumnHidden(ccAmount, !prices);
     pnlPrice_->setVisible(prices && !context_.DivideItemsListByCategory);
 
     vstTechnicals_->setColumnWidth(tcParameter, kParameterWidth);
-    vstTechnicals_->setColumnWidth(tcValue, kValueWidth);
+    vstTechnicals_->setColumnWidth(tcValue, kValueWidth + gridExtraWidth_);
     // The grids are as wide as their columns, so that with a scroll bar the filler column lies wholly
     // beyond it and without one no empty strip is left.
     for (QTreeView* grid : {vstComponents_, vstTechnicals_}) {
         grid->ensurePolished();
-        grid->setFixedWidth(kColumnsWidth + 2 * grid->frameWidth());
+        grid->setFixedWidth(kColumnsWidth + gridExtraWidth_ + 2 * grid->frameWidth());
     }
     pnlPrice_->setFixedWidth(vstComponents_->width());
 
@@ -430,8 +440,35 @@ void TFrmCustomizeResult::SetUpLayout() {
 
 void TFrmCustomizeResult::FitColumns() {
     FitColumnToScrollBar(vstComponents_, ccDescription,
-                         ShowPrices() ? kDescriptionWidth : kDescriptionWidthNoPrices, ccFiller);
-    FitColumnToScrollBar(vstTechnicals_, tcValue, kValueWidth, tcFiller);
+                         (ShowPrices() ? kDescriptionWidth : kDescriptionWidthNoPrices) + gridExtraWidth_,
+                         ccFiller);
+    FitColumnToScrollBar(vstTechnicals_, tcValue, kValueWidth + gridExtraWidth_, tcFiller);
+}
+
+void TFrmCustomizeResult::PlaceSections() {
+    // Everything is measured from the designed size, so that at that size the dialog is as designed.
+    const int wider = std::max(0, width() - kClientWidth);
+    const int taller = std::max(0, height() - kClientHeight);
+    const int backgroundHeight = kBackgroundHeight + taller;
+    pnlBackground_->setGeometry(0, 0, kClientWidth + wider, backgroundHeight);
+    pnlData_->setGeometry(10, 10, 740 + wider, 515 + taller);
+    pageControl_->setGeometry(10, 55, 720 + wider, 450 + taller);
+    const int right = 760 + wider;
+    pnlThumbnail_->setGeometry(right, 10, 225, 285 + taller);
+    pnlThumbnailBorder_->setGeometry(12, 38, 201, 197 + taller);
+    imgThumbnail_->setGeometry(1, 1, 199, 195 + taller);
+    btnZoom_->setGeometry(73, 252 + taller, 80, 22);
+    pnlExtra_->setGeometry(right, 305 + taller, 225, 220);
+    if (gridExtraWidth_ != wider) {
+        gridExtraWidth_ = wider;
+        SetUpLayout();
+    }
+    ShowThumbnail();
+}
+
+void TFrmCustomizeResult::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceSections();
 }
 
 void TFrmCustomizeResult::SetUpsToCustomize(TUps* ups) {
@@ -489,15 +526,25 @@ void TFrmCustomizeResult::ComposeLayout() {
     layout_ = ComposeCabinetLayout(
         GatherCabinetLayout(context_.Data, searchParameters_, context_.Languages, tempUps_),
         tempUps_.InverterCabinet.Quantity);
+    ShowThumbnail();
+}
+
+void TFrmCustomizeResult::ShowThumbnail() {
     QImage shown = layout_.Thumbnail;
     if (shown.isNull()) {
         imgThumbnail_->clear();
         return;
     }
-    // Scaled down to fit, never enlarged.
+    // Scaled down to fit, never enlarged; on a high-density screen to its pixels rather than to the
+    // logical size blown up.
     const QSize room = imgThumbnail_->size();
-    if (shown.width() > room.width() || shown.height() > room.height())
-        shown = shown.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (shown.width() > room.width() || shown.height() > room.height()) {
+        const QSize fitted = shown.size().scaled(room, Qt::KeepAspectRatio);
+        const QSize pixels =
+            (QSizeF(fitted) * imgThumbnail_->devicePixelRatioF()).toSize().boundedTo(shown.size());
+        shown = shown.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(qreal(shown.width()) / std::max(1, fitted.width()));
+    }
     imgThumbnail_->setPixmap(QPixmap::fromImage(shown));
 }
 

@@ -87,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateControls();
@@ -94,6 +95,11 @@ private:
     void SetUpLayout();
     // The description and value columns fitted to the grids' vertical scroll bars.
     void FitColumns();
+    // The sections follow the dialog's size: the data grow with it, the picture grows in height and the
+    // options stay at the bottom right.
+    void PlaceSections();
+    // The cabinet layout's thumbnail fitted to the room it has, sharp on the screen it is shown on.
+    void ShowThumbnail();
     void MyIdleHandler();
     void LoadConfiguration();
     void RefreshAll();
@@ -129,6 +135,8 @@ private:
     TComposedLayout layout_;
     int exitValue_ = evCancel;
     bool loaded_ = false;
+    // How much wider than designed the grids are, given to their description and value columns.
+    int gridExtraWidth_ = 0;
 
     QWidget* pnlBackground_ = nullptr;
     TSectionPanelEx* pnlData_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
 
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int kPanelTop = 10;
 constexpr int kCommandsGap = 10;
+// The widest the space between two panels gets in a wide window; wider, they would no longer read as one
+// choice.
+constexpr int kMaxPanelGap = 60;
 
 } // namespace
 
@@ -38,13 +42,19 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
     };
     setWindowTitle(tr("IDS_RESULTS_01"));
 
-    auto* pnlBackground = new QWidget(this);
+    pnlBackground_ = new QWidget(this);
+    auto* pnlBackground = pnlBackground_;
     pnlBackground->setObjectName(QStringLiteral("pnlBackground"));
     pnlBackground->setGeometry(0, 0, kClientWidth, kBackgroundHeight);
     SetBackgroundStyle(pnlBackground);
 
     const int count = std::min(static_cast<int>(context_.Results.size()), kMaxPreviewPanels);
-    const int gap = PreviewPanelGap(pnlBackground->width(), TFrmPreview::kWidth, std::max(count, 1));
+    panelCount_ = std::max(count, 1);
+    // In a wider window the panels spread, up to a point; their content keeps its height.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMaximumWidth(
+        std::max(kClientWidth, panelCount_ * TFrmPreview::kWidth + (panelCount_ + 1) * kMaxPanelGap));
+    const int gap = PreviewPanelGap(pnlBackground->width(), TFrmPreview::kWidth, panelCount_);
     for (int i = 0; i < kMaxPreviewPanels; ++i) {
         auto* panel = new TFrmPreview(context_, pnlBackground);
         panel->setObjectName(QStringLiteral("frmPanelSolution_%1").arg(i + 1));
@@ -104,6 +114,14 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
 
     // The first idle moment comes once the dialog is on screen.
     QTimer::singleShot(0, this, &TFrmPreviewResults::MyIdleHandler);
+}
+
+void TFrmPreviewResults::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    pnlBackground_->resize(width(), pnlBackground_->height());
+    const int gap = PreviewPanelGap(width(), TFrmPreview::kWidth, panelCount_);
+    for (int i = 0; i < kMaxPreviewPanels; ++i)
+        panels_[static_cast<std::size_t>(i)]->move(PreviewPanelLeft(i, gap, TFrmPreview::kWidth), kPanelTop);
 }
 
 void TFrmPreviewResults::MyIdleHandler() {

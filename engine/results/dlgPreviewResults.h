@@ -48,6 +48,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SelectConfiguration(int upsIndex);
@@ -60,6 +61,8 @@ private:
     TUps* upsSelected_ = nullptr;
     TSearchParameters searchParamsUsed_;
     std::array<TFrmPreview*, 3> panels_{};
+    QWidget* pnlBackground_;
+    int panelCount_ = 0;
     TCommandPanelEx* pnlCommands_;
     QPushButton* btnChangeParams_;
 };

@@ -45,6 +45,8 @@ TFrmWizardAdvanced::TFrmWizardAdvanced(TEngineContext& context, TDeviceLookup lo
     setFont(KitFont(8, false));
     setWindowTitle(Tr("IDS_WIZ_ADVANCED_01"));
     resize(kWizardSize);
+    // A long list of devices is easier to check the more of it shows.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,12 +17,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -152,6 +154,50 @@ void TMainWindowTest::entries() {
     label->setEnabled(false);
     QCoreApplication::sendEvent(label, &enter);
     QCOMPARE(label->text(), caption);
+}
+
+void TMainWindowTest::fitsTheScreen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("designedSize");
+    QTest::newRow("room for the designed size") << QStringLiteral("Wide") << true;
+    QTest::newRow("too small a screen") << QStringLiteral("Small") << false;
+}
+
+void TMainWindowTest::fitsTheScreen() {
+    QFETCH(QString, screen);
+    QFETCH(bool, designedSize);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto found = std::find_if(screens.begin(), screens.end(),
+                                    [&screen](const QScreen* s) { return s->name() == screen; });
+    if (found == screens.end())
+        QSKIP("the test runs with the screens of fixtures/Screens.json");
+    const QRect area = (*found)->availableGeometry();
+
+    TInstallation installation("sample");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    window.FitToScreen(*found);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Title band, logo and the right and bottom edges all on the screen.
+    QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(window.x())
+                                                                   .arg(window.y())
+                                                                   .arg(window.width())
+                                                                   .arg(window.height())));
+    const QSize designed(1015, 667);
+    if (designedSize) {
+        QCOMPARE(window.size(), designed);
+        QCOMPARE(window.minimumSize(), designed);
+        QCOMPARE(window.frameGeometry().center(), area.center());
+    } else {
+        QCOMPARE(window.size(), area.size());
+        QVERIFY(window.minimumWidth() <= area.width() && window.minimumHeight() <= area.height());
+    }
+    QWidget* title = Part(window, "pnlBackTitle");
+    QVERIFY(area.contains(QRect(title->mapToGlobal(QPoint()), title->size())));
+    QWidget* container = Part(window, "pnlContainer");
+    QCOMPARE(container->geometry().bottom(), window.height() - 1);
 }
 
 void TMainWindowTest::displayCallback_data() {

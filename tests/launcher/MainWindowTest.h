@@ -12,6 +12,8 @@ private slots:
     void entries();
     void displayCallback_data();
     void displayCallback();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
     void baseSelector();
     void welcomeTakesTheKeyboardBack();
     void idleHandler_data();

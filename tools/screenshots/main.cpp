@@ -11,7 +11,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPixmap>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,8 +33,20 @@ void Settle(int milliseconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The windows are judged on a 1600 x 1000 screen rather than on the offscreen platform's small default
+    // one, which the main window would have to shrink to.
+    QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/kvxscreenshots-XXXXXX.json"));
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        QByteArray chosen = "offscreen";
+        if (screens.open()) {
+            screens.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                          R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            screens.flush();
+            chosen += ":configfile=" + QFile::encodeName(screens.fileName());
+        }
+        qputenv("QT_QPA_PLATFORM", chosen);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvxscreenshots"));
     kvx::KeepMnemonics(app);
