@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <exception>
@@ -255,6 +256,11 @@ void TFrmMireltaMain::CreateParts() {
     pnlContainer_->setFrameShape(QFrame::Box);
     pnlContainer_->setLineWidth(1);
     pnlContainer_->setContentsMargins(0, 0, 0, 0);
+    scrContainer_ = new QScrollArea(this);
+    scrContainer_->setObjectName(QStringLiteral("scrContainer"));
+    scrContainer_->setFrameShape(QFrame::NoFrame);
+    scrContainer_->setWidgetResizable(true);
+    scrContainer_->setWidget(pnlContainer_);
 
     pnlWelcome_ = NewPanel("pnlWelcome", "LAUNCHER_WELCOME", this, new TWelcomePanel(this));
     pnlWelcome_->resize(kWelcomeSize);
@@ -367,6 +373,7 @@ void TFrmMireltaMain::LayoutWindow() {
 
     FitToScreen(QGuiApplication::primaryScreen());
     PlaceParts();
+    scrContainer_->hide();
     pnlContainer_->hide();
 }
 
@@ -392,15 +399,15 @@ void TFrmMireltaMain::PlaceParts() {
     pnlBackTitle_->setGeometry(0, kTitleBandTop, width, kTitleBandHeight);
     pnlTitle_->setGeometry(0, 0, width, kTitleHeight);
     const int contentTop = kTitleBandTop + kTitleBandHeight;
-    pnlContainer_->setGeometry(0, contentTop, width, height - contentTop);
+    scrContainer_->setGeometry(0, contentTop, width, height - contentTop);
 
     const int designHeight = kContentHeight - kWelcomeSize.height();
-    const int freeHeight = std::max(0, pnlContainer_->height() - kWelcomeSize.height());
+    const int freeHeight = std::max(0, scrContainer_->height() - kWelcomeSize.height());
     const int welcomeTop = contentTop + (kWelcomeDesignTop - contentTop) * freeHeight / designHeight;
-    pnlWelcome_->move((pnlContainer_->width() - pnlWelcome_->width()) / 2, welcomeTop);
+    pnlWelcome_->move((width - pnlWelcome_->width()) / 2, welcomeTop);
 
     if (!imgLogo_->pixmap().isNull()) {
-        imgLogo_->move((pnlContainer_->width() - imgLogo_->width()) / 2, height - imgLogo_->height());
+        imgLogo_->move((width - imgLogo_->width()) / 2, height - imgLogo_->height());
     }
     pnlWelcome_->raise();
     imgLogo_->raise();
@@ -502,6 +509,7 @@ void TFrmMireltaMain::SetWindowTitle() {
 }
 
 void TFrmMireltaMain::ShowViews(bool showWelcome, bool showContainer) {
+    scrContainer_->setVisible(showContainer);
     pnlContainer_->setVisible(showContainer);
     pnlWelcome_->setVisible(showWelcome);
     imgLogo_->setVisible(showWelcome);

@@ -15,6 +15,7 @@
 class QAction;
 class QFrame;
 class QScreen;
+class QScrollArea;
 
 namespace kvx {
 
@@ -131,6 +132,8 @@ private:
 
     QFrame* pnlBackTitle_ = nullptr;
     QLabel* pnlTitle_ = nullptr;
+    // The container scrolls where the screen is too small for a form (a large scale factor).
+    QScrollArea* scrContainer_ = nullptr;
     QFrame* pnlContainer_ = nullptr;
     QFrame* pnlWelcome_ = nullptr;
     QLabel* imgLogo_ = nullptr;

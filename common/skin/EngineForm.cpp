@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -16,6 +17,8 @@
 namespace kvx {
 
 namespace {
+
+void KeepFormsInside(QWidget* container);
 
 // Follows the container's size for as long as the form lives in it. The form owns the placer, so the two go
 // together and a container that outlives its forms keeps no filter of a deleted one.
@@ -27,15 +30,27 @@ public:
         form->installEventFilter(this);
     }
     ~TEmbeddedFormPlacer() override {
-        if (container_)
-            container_->removeEventFilter(this);
+        if (!container_)
+            return;
+        container_->removeEventFilter(this);
+        // The form is still half there while its children go: the container is measured once it is gone.
+        QPointer<QWidget> container = container_;
+        QTimer::singleShot(0, container, [container] {
+            if (container)
+                KeepFormsInside(container);
+        });
     }
+
+    // The least room the form needs: its designed size, or more where its controls ask for it.
+    QSize Needed() const { return designed_.expandedTo(form_->minimumSizeHint()); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if ((watched == container_ && (type == QEvent::Resize || type == QEvent::Show)) ||
             (watched == form_ && type == QEvent::Show))
             PlaceEngineForm(form_, designed_);
+        if (watched == form_ && (type == QEvent::Show || type == QEvent::Hide))
+            KeepFormsInside(container_);
         return false;
     }
 
@@ -44,6 +59,27 @@ private:
     QPointer<QWidget> container_;
     QSize designed_;
 };
+
+// A container never gets smaller than the forms it shows: where the window cannot give it the room (a
+// small screen at a large scale factor), the host's scroll area lets the user reach every control instead
+// of the forms being cut at the window's edge.
+void KeepFormsInside(QWidget* container) {
+    if (!container)
+        return;
+    QSize needed(0, 0);
+    for (QObject* child : container->children()) {
+        auto* form = qobject_cast<QWidget*>(child);
+        if (!form || form->isHidden())
+            continue;
+        // The placer has no meta-object of its own, so findChild would take any child for it.
+        for (QObject* part : form->children()) {
+            if (const auto* placer = dynamic_cast<const TEmbeddedFormPlacer*>(part))
+                needed = needed.expandedTo(placer->Needed());
+        }
+    }
+    if (container->minimumSize() != needed)
+        container->setMinimumSize(needed);
+}
 
 bool GrowsWith(const QSizePolicy::Policy policy) {
     return (policy & QSizePolicy::ExpandFlag) != 0;

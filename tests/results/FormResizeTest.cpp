@@ -17,6 +17,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -130,6 +133,7 @@ private slots:
     void formsFollowTheContainer();
     void geometryInTheContainer_data();
     void geometryInTheContainer();
+    void smallWindowScrollsToTheForm();
     void optionPicturesForTheScreen_data();
     void optionPicturesForTheScreen();
 };
@@ -240,6 +244,35 @@ void TFormResizeTest::geometryInTheContainer() {
     const QSizePolicy::Policy policy = grows ? QSizePolicy::Expanding : QSizePolicy::Preferred;
     QCOMPARE(EngineFormGeometry(container, designed, minimum, maximum, QSizePolicy(policy, policy)),
              expected);
+}
+
+// On a screen too small for a form (a large scale factor), the container keeps the form's size inside the
+// host's scroll area, so its far controls can be scrolled to instead of lying beyond the window's edge; once
+// the form is gone, the container may shrink again.
+void TFormResizeTest::smallWindowScrollsToTheForm() {
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* container = new QWidget;
+    area.setWidget(container);
+    area.resize(700, 400);
+    area.show();
+
+    auto* form = new QWidget;
+    form->resize(995, 588);
+    auto* ok = new QPushButton(QStringLiteral("OK"), form);
+    ok->setGeometry(900, 550, 80, 25);
+    EmbedEngineForm(form, TEngineHost{container, {}}, true, false);
+    QCoreApplication::processEvents();
+
+    QVERIFY(container->width() >= form->width() && container->height() >= form->height());
+    QVERIFY(container->rect().contains(form->geometry()));
+    QVERIFY(area.horizontalScrollBar()->maximum() > 0 && area.verticalScrollBar()->maximum() > 0);
+    area.ensureWidgetVisible(ok);
+    QVERIFY(area.viewport()->rect().contains(QRect(ok->mapTo(area.viewport(), QPoint()), ok->size())));
+
+    delete form;
+    QTRY_COMPARE(container->minimumSize(), QSize(0, 0));
+    QTRY_COMPARE(container->size(), area.viewport()->size());
 }
 
 void TFormResizeTest::optionPicturesForTheScreen_data() {
