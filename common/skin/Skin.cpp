@@ -4,6 +4,7 @@
 #include "ini/IniFile.h"
 #include "platform/OutsideFiles.h"
 #include "skin/FontInheritance.h"
+#include "skin/KitFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,6 +125,7 @@ struct TSkinState {
     std::unique_ptr<TSkin> Skin; // nullptr: no active skin
     std::optional<QString> OriginalStyle;
     std::optional<QPalette> OriginalPalette;
+    std::optional<QFont> OriginalFont;
 };
 
 TSkinState& State() {
@@ -288,7 +290,12 @@ bool ActivateSkin(std::unique_ptr<TSkin> skin) {
         if (!state.OriginalStyle) {
             state.OriginalStyle = QApplication::style()->name();
             state.OriginalPalette = QApplication::palette();
+            state.OriginalFont = QApplication::font();
         }
+        // The forms set the kit's font themselves; this gives it to what the toolkit builds on its own
+        // (message and input boxes, menus, file and print dialogs, tool tips), so they do not look like
+        // another program's.
+        QApplication::setFont(KitFont(8, false));
         // One base style under the style sheet, so that the skin looks the same on every platform.
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);
@@ -310,8 +317,10 @@ void DeactivateSkin() {
         if (state.OriginalStyle) {
             QApplication::setStyle(*state.OriginalStyle);
             QApplication::setPalette(*state.OriginalPalette);
+            QApplication::setFont(*state.OriginalFont);
             state.OriginalStyle.reset();
             state.OriginalPalette.reset();
+            state.OriginalFont.reset();
         }
     }
     state.Folder.clear();

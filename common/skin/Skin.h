@@ -114,7 +114,8 @@ private:
 // Activates the skin "Arvenor" of "<programRoot>/Skins/". Errors are not reported to the user: the
 // program then runs unskinned. True when the skin is active.
 bool SelectSkin(const QString& programRoot);
-// Makes `skin` the active skin (nullptr: none) and applies its style sheet to the application.
+// Makes `skin` the active skin (nullptr: none) and applies its style sheet, its palette and the kit's font
+// to the application; deactivating gives the application its own back.
 bool ActivateSkin(std::unique_ptr<TSkin> skin);
 void DeactivateSkin();
 // The active skin, or nullptr.

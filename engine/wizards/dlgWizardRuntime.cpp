@@ -129,7 +129,9 @@ void TFrmWizardRuntime::BuildControls() {
     pnlPower_ = Section(background, "pnlPower", Tr("IDS_WIZ_BASE_06"));
     auto* power = new QHBoxLayout;
     spnPower_ = SpinEdit(pnlPower_, "spnPower", 1, static_cast<int>(kMaxPowerValue), Tr("IDS_WIZ_BASE_06"));
-    spnPower_->setFixedWidth(kSpinWidth + 20);
+    // As wide as the skin makes an edit that shows all seven digits of the largest power.
+    spnPower_->ensurePolished();
+    spnPower_->setFixedWidth(std::max(kSpinWidth + 20, spnPower_->sizeHint().width()));
     const std::string percent =
         FormatText(context_.Languages.GetTranslation("IDS_WIZ_RUNTIME_05"),
                    {context_.Languages.GetTranslation("IDS_COMMON_07")}, context_.Setup.FormatSettings);

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -63,14 +66,14 @@ protected:
     }
 
     // The engine on a sample catalogue, its search parameters fresh, as a selector starts it.
-    void Start(const char* catalogue = "380") {
+    void Start(const char* catalogue = "380", const char16_t* language = u"ENG") {
         const std::u16string folder =
             (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues" / catalogue).u16string() + u"/";
         const std::u16string password(kDefaultDatabasePassword,
                                       kDefaultDatabasePassword +
                                           std::char_traits<char>::length(kDefaultDatabasePassword));
-        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
-                                        u"ENG",  folder.c_str(), password.c_str(), u""};
+        const TEngineStartRecord record{&window,  &container,     nullptr,          u"",
+                                        language, folder.c_str(), password.c_str(), u""};
         const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
         ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
         InitSearchParameters(engine.SearchParameters, *engine.Ups);
@@ -109,6 +112,7 @@ protected:
     }
     void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
     void Next() { Click("ButtonNext"); }
+    std::string StepHeading() const { return Find<QLabel>("lblStepHeading")->text().toStdString(); }
 
     // First page: single- or three-phase on both sides, then Next.
     void ToSecondPage(bool singlePhase) {
@@ -158,6 +162,70 @@ TEST_F(WizardBaseTest, ShowsItselfWhenFilledAndCancelCloses) {
     Idle();
     EXPECT_EQ(closedWith, TFrmWizardBase::kExitCancelled);
     EXPECT_TRUE(wizard.isNull()); // freed on close
+}
+
+// Each page names its step and its subject, in the user's language; the advanced selector's device list
+// counts as the first step.
+struct TStepHeadingCase {
+    const char16_t* Language;
+    bool Advanced;
+    const char* FirstPage;
+    const char* SecondPage;
+};
+
+class WizardBaseStepTest : public WizardBaseTest, public ::testing::WithParamInterface<TStepHeadingCase> {};
+
+TEST_P(WizardBaseStepTest, HeadingSaysWhichStepOfHowMany) {
+    const TStepHeadingCase& c = GetParam();
+    Start("380", c.Language);
+    if (c.Advanced) {
+        engine.Setup.ConfigurationType = ctAdvanced;
+        engine.SearchParameters.PowerRequested.Value = 1000;
+    }
+    Open();
+    EXPECT_EQ(StepHeading(), c.FirstPage);
+    ToSecondPage(false);
+    EXPECT_EQ(StepHeading(), c.SecondPage);
+    Click("ButtonBack");
+    EXPECT_EQ(StepHeading(), c.FirstPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WizardBaseStepTest,
+                         ::testing::Values(TStepHeadingCase{u"ENG", false, "Step 1 of 2 — Input and output",
+                                                            "Step 2 of 2 — Power and runtime"},
+                                           TStepHeadingCase{u"ITA", false, "Passo 1 di 2 — Ingresso e uscita",
+                                                            "Passo 2 di 2 — Potenza e autonomia"},
+                                           TStepHeadingCase{u"FRA", false, "Étape 1 sur 2 — Entrée et sortie",
+                                                            "Étape 2 sur 2 — Puissance et autonomie"},
+                                           TStepHeadingCase{u"ENG", true, "Step 2 of 3 — Input and output",
+                                                            "Step 3 of 3 — Power and runtime"}));
+
+TEST_F(WizardBaseTest, AnEmptiedPowerAsksForAValueAndKeepsTheWizardOpen) {
+    Start();
+    Open();
+    ToSecondPage(false);
+    auto* power = Find<QSpinBox>("edtPowerValue");
+    power->setValue(5000);
+    power->setFocus();
+    power->selectAll();
+    QTest::keyClick(power, Qt::Key_Delete);
+    ASSERT_TRUE(power->cleanText().isEmpty());
+    const std::size_t before = boxes.Boxes.size();
+    Next();
+    ASSERT_EQ(boxes.Boxes.size(), before + 1);
+    EXPECT_EQ(boxes.Boxes.back().Kind, TMessageBoxKind::mbWarning);
+    EXPECT_EQ(boxes.Boxes.back().Text, "Required power: Please enter a value between 1 and 9999999.");
+    EXPECT_EQ(wizard->CurrentPage(), 1);
+    EXPECT_EQ(closedWith, -100);
+    EXPECT_TRUE(power->hasFocus());
+    // Nothing was put in its place.
+    EXPECT_TRUE(power->cleanText().isEmpty());
+
+    // Typed again, the value goes through to the search.
+    QTest::keyClicks(power, "5000");
+    Next();
+    Idle();
+    EXPECT_EQ(closedWith, TFrmWizardBase::kExitFinished);
 }
 
 TEST_F(WizardBaseTest, ChangingThePhasesResetsTheExtraParameters) {
