@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -39,8 +40,9 @@ constexpr char kUseSkinColourProperty[] = "useSkinColour";
 // The sections the kit paints itself; the style sheet covers the others.
 constexpr std::array<const char*, 3> kPaintedSections = {SkinSections::ColumnHeader, SkinSections::RowHeader,
                                                          SkinSections::Selection};
-constexpr std::array<const char*, 5> kGlobalImages = {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED",
-                                                      "BOXCHECKED", "BOXGRAYED"};
+constexpr std::array<const char*, 9> kGlobalImages = {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED",
+                                                      "BOXCHECKED",     "BOXGRAYED",    "MSGINFORMATION",
+                                                      "MSGQUESTION",    "MSGWARNING",   "MSGERROR"};
 
 // The palette roles a skin may set in its [Palette] section.
 struct TPaletteRole {
@@ -349,6 +351,36 @@ void SetSkinSection(QWidget* widget, const QString& section) {
 
 QString SkinSection(const QWidget* widget) {
     return widget ? widget->property(kSectionProperty).toString() : QString();
+}
+
+void SetSkinMessageIcon(QMessageBox& box) {
+    // The size the picture is shown at, in logical pixels; the skin draws it larger, so that it stays
+    // sharp on a screen of any scale.
+    constexpr int kShownSize = 32;
+    const char* name = nullptr;
+    switch (box.icon()) {
+    case QMessageBox::Information:
+        name = SkinSections::MessageInformation;
+        break;
+    case QMessageBox::Question:
+        name = SkinSections::MessageQuestion;
+        break;
+    case QMessageBox::Warning:
+        name = SkinSections::MessageWarning;
+        break;
+    case QMessageBox::Critical:
+        name = SkinSections::MessageError;
+        break;
+    default:
+        return;
+    }
+    const TSkin* skin = ActiveSkin();
+    const TSkinImage* image = skin != nullptr ? skin->GlobalImage(QString::fromLatin1(name)) : nullptr;
+    if (image == nullptr)
+        return;
+    QPixmap picture = QPixmap::fromImage(image->Frame(0));
+    picture.setDevicePixelRatio(static_cast<qreal>(std::max(picture.width(), kShownSize)) / kShownSize);
+    box.setIconPixmap(picture);
 }
 
 void SetUseSkinColour(QWidget* label, bool use) {

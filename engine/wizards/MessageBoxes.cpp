@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "lang/Languages.h"
+#include "skin/Skin.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,27 +17,33 @@ public:
         // Texts from the language file break lines with CR LF; a label shows the CR as a glyph.
         QString shown = text;
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        const auto yesNo = [&](QMessageBox::Icon icon) {
-            QMessageBox box(icon, caption, shown, QMessageBox::Yes | QMessageBox::No, parent);
-            box.setDefaultButton(QMessageBox::Yes);
-            return box.exec() == QMessageBox::Yes;
+        struct TLook {
+            QMessageBox::Icon Icon;
+            bool Question;
         };
-        switch (kind) {
-        case TMessageBoxKind::mbInformation:
-            QMessageBox::information(parent, caption, shown);
-            return false;
-        case TMessageBoxKind::mbQuestion:
-            return yesNo(QMessageBox::Question);
-        case TMessageBoxKind::mbWarningQuestion:
-            return yesNo(QMessageBox::Warning);
-        case TMessageBoxKind::mbWarning:
-            QMessageBox::warning(parent, caption, shown);
-            return false;
-        case TMessageBoxKind::mbError:
-            QMessageBox::critical(parent, caption, shown);
-            return false;
-        }
-        return false;
+        const TLook look = [kind]() -> TLook {
+            switch (kind) {
+            case TMessageBoxKind::mbInformation:
+                return {QMessageBox::Information, false};
+            case TMessageBoxKind::mbQuestion:
+                return {QMessageBox::Question, true};
+            case TMessageBoxKind::mbWarningQuestion:
+                return {QMessageBox::Warning, true};
+            case TMessageBoxKind::mbWarning:
+                return {QMessageBox::Warning, false};
+            case TMessageBoxKind::mbError:
+                break;
+            }
+            return {QMessageBox::Critical, false};
+        }();
+        QMessageBox box(look.Icon, caption, shown,
+                        look.Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("EngineMessageBox"));
+        box.setDefaultButton(look.Question ? QMessageBox::Yes : QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        SetSkinMessageIcon(box);
+        const int answer = box.exec();
+        return look.Question && answer == QMessageBox::Yes;
     }
 };
 

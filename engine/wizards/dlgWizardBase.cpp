@@ -439,8 +439,11 @@ void TFrmWizardBase::ShowPage(int page) {
         btnExtraParams_->setVisible(true);
         pnlCommands_->ButtonBack()->setVisible(true);
         next->setText(FinishCaption);
-        edtPowerValue_->setFocus();
-        edtPowerValue_->selectAll();
+        // The advanced selector's power is fixed: a selection in it would look like an invitation to type.
+        if (edtPowerValue_->isEnabled()) {
+            edtPowerValue_->setFocus();
+            edtPowerValue_->selectAll();
+        }
     }
 }
 

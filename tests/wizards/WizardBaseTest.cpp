@@ -5,6 +5,8 @@
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
 #include "interface/Engine.h"
+#include "skin/KitFont.h"
+#include "skin/Skin.h"
 #include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardBase.h"
 #include "wizards/dlgWizardBaseExtraParams.h"
@@ -16,11 +18,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -226,6 +231,55 @@ TEST_F(WizardBaseTest, AnEmptiedPowerAsksForAValueAndKeepsTheWizardOpen) {
     Next();
     Idle();
     EXPECT_EQ(closedWith, TFrmWizardBase::kExitFinished);
+}
+
+// The engine's own boxes, as the user sees them: the skin's font and picture, the text as it is written.
+TEST_F(WizardBaseTest, MessageBoxesShowTheSkin) {
+    Start();
+    SetMessageBoxPresenter(nullptr);
+    ASSERT_TRUE(SelectSkin(QString::fromUtf8(KVX_INSTALL_TREE) + QStringLiteral("/program")));
+    struct TSeen {
+        bool Found = false;
+        QFont Font;
+        QString Text;
+        Qt::TextFormat Format = Qt::AutoText;
+        qreal IconRatio = 0;
+    } seen;
+    QTimer::singleShot(0, [&seen] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible()) {
+                continue;
+            }
+            seen.Found = true;
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            seen.Font = label != nullptr ? label->font() : QFont();
+            seen.Text = box->text();
+            seen.Format = box->textFormat();
+            seen.IconRatio = box->iconPixmap().devicePixelRatio();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    ShowWarning(&window, engine.Languages, {"<b>1 < 2</b>", false, {}});
+    DeactivateSkin();
+    ASSERT_TRUE(seen.Found);
+    EXPECT_EQ(seen.Font.family(), KitFont(8, false).family());
+    EXPECT_EQ(seen.Font.pointSize(), 8);
+    EXPECT_EQ(seen.Text, QStringLiteral("<b>1 < 2</b>"));
+    EXPECT_EQ(seen.Format, Qt::PlainText);
+    EXPECT_EQ(seen.IconRatio, 2.0); // the skin's picture, not the toolkit's
+}
+
+TEST_F(WizardBaseTest, TheAdvancedSelectorsFixedPowerShowsNoSelection) {
+    Start();
+    engine.Setup.ConfigurationType = ctAdvanced;
+    engine.SearchParameters.PowerRequested.Value = 1000;
+    Open();
+    ToSecondPage(false);
+    auto* power = Find<QSpinBox>("edtPowerValue");
+    EXPECT_FALSE(power->isEnabled());
+    EXPECT_EQ(power->value(), 1000);
+    EXPECT_FALSE(power->findChild<QLineEdit*>()->hasSelectedText());
 }
 
 TEST_F(WizardBaseTest, ChangingThePhasesResetsTheExtraParameters) {
