@@ -156,7 +156,8 @@ void TEntryLabel::ShowCaption(const QString& caption) {
         const int frame = width() - fontMetrics().horizontalAdvance(caption);
         setText(fontMetrics().elidedText(caption, Qt::ElideRight, room - frame));
         resize(room, height());
-        setToolTip(caption);
+        // As the language file writes it, also while the entry shows in capitals.
+        setToolTip(caption_ ? caption_() : caption);
     } else {
         setToolTip(QString());
     }

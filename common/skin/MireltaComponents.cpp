@@ -72,7 +72,8 @@ void TSectionPanelEx::ShowTitle() {
     // A label cut at its edges loses both ends of a centred title; an ellipsis at least says so.
     const QFontMetrics metrics(header_->font());
     const int room = header_->contentsRect().width() - 2 * header_->margin() - std::max(header_->indent(), 0);
-    const bool shorten = header_->width() > 0 && metrics.horizontalAdvance(shown) > room;
+    // Only a shown header has its final width; it is measured again when it shows.
+    const bool shorten = header_->isVisible() && metrics.horizontalAdvance(shown) > room;
     if (shorten)
         shown = metrics.elidedText(shown, Qt::ElideRight, std::max(room, 0));
     header_->setText(shown);
@@ -87,6 +88,7 @@ void TSectionPanelEx::ShowTitle() {
 bool TSectionPanelEx::eventFilter(QObject* watched, QEvent* event) {
     if (watched == header_) {
         switch (event->type()) {
+        case QEvent::Show:
         case QEvent::Resize:
         case QEvent::FontChange:
         case QEvent::StyleChange:

@@ -67,6 +67,7 @@ enum TTechnicalsColumn : int { tcParameter, tcValue, tcFiller, tcCount };
 constexpr int kCodeWidth = 80;
 // The narrowest the description gets when long codes widen their column.
 constexpr int kMinDescriptionWidth = 200;
+constexpr int kCodeSlack = 2;
 constexpr int kQuantityWidth = 75;
 constexpr int kPriceWidth = 75;
 constexpr int kAmountWidth = 88;
@@ -429,7 +430,9 @@ void TFrmCustomizeResult::FitColumns() {
     option.font = vstComponents_->font();
     for (int row = 0; row < componentsModel_->rowCount(); ++row) {
         const QModelIndex code = componentsModel_->index(row, ccCode);
-        codeWidth = std::max(codeWidth, vstComponents_->itemDelegate()->sizeHint(option, code).width());
+        // A pixel to spare: the elision measures a little wider than the text's advance.
+        codeWidth =
+            std::max(codeWidth, vstComponents_->itemDelegate()->sizeHint(option, code).width() + kCodeSlack);
     }
     codeWidth = std::min(codeWidth, kCodeWidth + description - kMinDescriptionWidth);
     vstComponents_->setColumnWidth(ccCode, codeWidth);

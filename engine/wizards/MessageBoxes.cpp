@@ -9,41 +9,18 @@
 namespace kvx {
 namespace {
 
+bool IsQuestion(TMessageBoxKind kind) {
+    return kind == TMessageBoxKind::mbQuestion || kind == TMessageBoxKind::mbWarningQuestion;
+}
+
 class TQtMessageBoxPresenter : public TMessageBoxPresenter {
 public:
     bool Present(QWidget* parent, TMessageBoxKind kind, const QString& caption,
                  const QString& text) override {
         QApplication::beep();
-        // Texts from the language file break lines with CR LF; a label shows the CR as a glyph.
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        struct TLook {
-            QMessageBox::Icon Icon;
-            bool Question;
-        };
-        const TLook look = [kind]() -> TLook {
-            switch (kind) {
-            case TMessageBoxKind::mbInformation:
-                return {QMessageBox::Information, false};
-            case TMessageBoxKind::mbQuestion:
-                return {QMessageBox::Question, true};
-            case TMessageBoxKind::mbWarningQuestion:
-                return {QMessageBox::Warning, true};
-            case TMessageBoxKind::mbWarning:
-                return {QMessageBox::Warning, false};
-            case TMessageBoxKind::mbError:
-                break;
-            }
-            return {QMessageBox::Critical, false};
-        }();
-        QMessageBox box(look.Icon, caption, shown,
-                        look.Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-        box.setObjectName(QStringLiteral("EngineMessageBox"));
-        box.setDefaultButton(look.Question ? QMessageBox::Yes : QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        SetSkinMessageIcon(box);
-        const int answer = box.exec();
-        return look.Question && answer == QMessageBox::Yes;
+        const std::unique_ptr<QMessageBox> box = CreateMessageBox(parent, kind, caption, text);
+        const int answer = box->exec();
+        return IsQuestion(kind) && answer == QMessageBox::Yes;
     }
 };
 
@@ -60,6 +37,35 @@ bool Show(QWidget* parent, const TLanguages& languages, TMessageBoxKind kind, co
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, TMessageBoxKind kind, const QString& caption,
+                                              const QString& text) {
+    // Texts from the language file break lines with CR LF; a label shows the CR as a glyph.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QMessageBox::Icon icon = [kind] {
+        switch (kind) {
+        case TMessageBoxKind::mbInformation:
+            return QMessageBox::Information;
+        case TMessageBoxKind::mbQuestion:
+            return QMessageBox::Question;
+        case TMessageBoxKind::mbWarningQuestion:
+        case TMessageBoxKind::mbWarning:
+            return QMessageBox::Warning;
+        case TMessageBoxKind::mbError:
+            break;
+        }
+        return QMessageBox::Critical;
+    }();
+    const bool question = IsQuestion(kind);
+    auto box = std::make_unique<QMessageBox>(
+        icon, caption, shown, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("EngineMessageBox"));
+    box->setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    SetSkinMessageIcon(*box);
+    return box;
+}
 
 TMessageBoxPresenter* SetMessageBoxPresenter(TMessageBoxPresenter* presenter) {
     TMessageBoxPresenter* previous = currentPresenter == &qtPresenter ? nullptr : currentPresenter;

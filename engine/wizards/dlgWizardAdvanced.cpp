@@ -188,7 +188,7 @@ void TFrmWizardAdvanced::FillGrid() {
         }
     }
     // Category and brand columns widen to their longest text, up to a share that leaves the model its room.
-    const int widest = VstData_->viewport()->width() / 4;
+    const int widest = std::max(kWizardSize.width(), width()) * 3 / 10;
     QHeaderView* header = VstData_->header();
     QStyleOptionViewItem option;
     option.initFrom(VstData_);
@@ -198,7 +198,8 @@ void TFrmWizardAdvanced::FillGrid() {
         int wanted = least;
         for (int row = 0; row < VstData_->topLevelItemCount(); ++row) {
             const QModelIndex cell = VstData_->model()->index(row, column);
-            wanted = std::max(wanted, VstData_->itemDelegate()->sizeHint(option, cell).width());
+            // A pixel to spare: the elision measures a little wider than the text's advance.
+            wanted = std::max(wanted, VstData_->itemDelegate()->sizeHint(option, cell).width() + 2);
         }
         header->resizeSection(column, std::max(least, std::min(wanted, widest)));
     }

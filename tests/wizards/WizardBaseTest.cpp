@@ -7,6 +7,7 @@
 #include "interface/Engine.h"
 #include "skin/KitFont.h"
 #include "skin/Skin.h"
+#include "wizards/InputBox.h"
 #include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardBase.h"
 #include "wizards/dlgWizardBaseExtraParams.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -280,6 +282,46 @@ TEST_F(WizardBaseTest, TheAdvancedSelectorsFixedPowerShowsNoSelection) {
     EXPECT_FALSE(power->isEnabled());
     EXPECT_EQ(power->value(), 1000);
     EXPECT_FALSE(power->findChild<QLineEdit*>()->hasSelectedText());
+}
+
+// A number asked for stands on the right, as in every other edit; a text stays on the left.
+TEST(InputBoxTest, NumbersStandOnTheRight) {
+    TestApplication();
+    const struct {
+        const char* Text;
+        bool Right;
+    } cases[] = {{"1", true}, {" 12 ", true}, {"2.5", true}, {"Label printer", false}, {"", false}};
+    for (const auto& c : cases) {
+        const auto box = CreateInputBox(nullptr, "Caption", "Prompt", QString::fromUtf8(c.Text));
+        const auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->alignment().testFlag(Qt::AlignRight), c.Right) << c.Text;
+        EXPECT_EQ(box->textValue(), QString::fromUtf8(c.Text));
+    }
+}
+
+// Under the skin every number edit of the wizard and its extra parameters has room for its largest value,
+// and shows it on the right.
+TEST_F(WizardBaseTest, EveryNumberEditShowsItsLargestValueOnTheRight) {
+    Start();
+    ASSERT_TRUE(SelectSkin(QString::fromUtf8(KVX_INSTALL_TREE) + QStringLiteral("/program")));
+    Open();
+    ToSecondPage(false);
+    TFrmWizardBaseExtraParams dialog(*context, *wizard, &window);
+    dialog.show();
+    QApplication::processEvents();
+    const QList<QSpinBox*> edits = wizard->findChildren<QSpinBox*>() + dialog.findChildren<QSpinBox*>();
+    ASSERT_GE(edits.size(), 6);
+    for (QSpinBox* spin : edits) {
+        const auto* edit = spin->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        const QString widest = QString::number(spin->maximum()) + spin->suffix();
+        EXPECT_TRUE(spin->alignment().testFlag(Qt::AlignRight)) << spin->objectName().toStdString();
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(widest) + 4)
+            << spin->objectName().toStdString();
+    }
+    dialog.close();
+    DeactivateSkin();
 }
 
 TEST_F(WizardBaseTest, ChangingThePhasesResetsTheExtraParameters) {
