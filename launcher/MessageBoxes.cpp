@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "lang/Languages.h"
+#include "skin/Skin.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,15 +22,18 @@ bool TQtMessagePresenter::Present(QWidget* parent, TMessageKind kind, const QStr
     switch (kind) {
     case TMessageKind::mkInformation:
         box.setIcon(QMessageBox::Information);
+        SetSkinMessageIcon(box);
         box.exec();
         return false;
     case TMessageKind::mkQuestion:
         box.setIcon(QMessageBox::Question);
+        SetSkinMessageIcon(box);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     case TMessageKind::mkError:
         box.setIcon(QMessageBox::Critical);
+        SetSkinMessageIcon(box);
         box.exec();
         return false;
     }

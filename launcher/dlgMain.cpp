@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -43,6 +44,8 @@ constexpr int kMainPointSize = 16;
 constexpr int kMainHoverPointSize = 18;
 constexpr int kMinorPointSize = 12;
 constexpr int kMinorHoverPointSize = 14;
+// The least an entry keeps clear of the welcome panel's right edge.
+constexpr int kEntryEdgeGap = 8;
 
 // The one window the engine's display callback reaches (the callback carries no context).
 TFrmMireltaMain* gCallbackWindow = nullptr;
@@ -143,13 +146,36 @@ void TEntryLabel::SetLook(int pointSize, bool bold) {
     adjustSize();
 }
 
+void TEntryLabel::ShowCaption(const QString& caption) {
+    shownCaption_ = caption;
+    setText(caption);
+    adjustSize();
+    // The entries stand where the panel's design puts them: a caption longer than the room left to the
+    // panel's edge is shortened there rather than cut, and shows whole in the tool tip.
+    const QWidget* panel = parentWidget();
+    const int room = panel != nullptr ? panel->width() - x() - kEntryEdgeGap : width();
+    if (width() > room && room > 0) {
+        const int frame = width() - fontMetrics().horizontalAdvance(caption);
+        setText(fontMetrics().elidedText(caption, Qt::ElideRight, room - frame));
+        resize(room, height());
+        // As the language file writes it, also while the entry shows in capitals.
+        setToolTip(caption_ ? caption_() : caption);
+    } else {
+        setToolTip(QString());
+    }
+}
+
 void TEntryLabel::RestoreCaption() {
     highlighted_ = false;
     SetLook(kind_ == TKind::ekMain ? kMainPointSize : kMinorPointSize, false);
     const QString caption = caption_ ? caption_() : QString();
-    setText(caption);
+    ShowCaption(caption);
     setAccessibleName(caption);
-    adjustSize();
+}
+
+void TEntryLabel::moveEvent(QMoveEvent* event) {
+    QLabel::moveEvent(event);
+    ShowCaption(shownCaption_);
 }
 
 void TEntryLabel::enterEvent(QEnterEvent* event) {
@@ -159,8 +185,7 @@ void TEntryLabel::enterEvent(QEnterEvent* event) {
     }
     highlighted_ = true;
     SetLook(kind_ == TKind::ekMain ? kMainHoverPointSize : kMinorHoverPointSize, true);
-    setText(text().toUpper());
-    adjustSize();
+    ShowCaption(shownCaption_.toUpper());
     parentWidget()->update(); // the picture beside the entry follows its new height
 }
 

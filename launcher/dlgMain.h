@@ -54,14 +54,17 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void SetLook(int pointSize, bool bold);
+    void ShowCaption(const QString& caption);
 
     TKind kind_;
     QAction* action_;
     std::function<QString()> caption_;
     bool highlighted_ = false;
+    QString shownCaption_; // whole, before any shortening to the room there is
     TEntryIcon icon_ = TEntryIcon::eiNone;
 };
 

@@ -43,6 +43,7 @@ TSectionPanelEx::TSectionPanelEx(QWidget* parent) : QFrame(parent) {
     header_->setFont(KitFont(9, true));
     SetUseSkinColour(header_, false);
     SetSkinSection(header_, SkinSections::SectionPanelTitle);
+    header_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,13 +59,46 @@ TSectionPanelEx::TSectionPanelEx(QWidget* parent) : QFrame(parent) {
 
 void TSectionPanelEx::SetTitle(const QString& title) {
     title_ = title;
+    ShowTitle();
+}
+
+void TSectionPanelEx::ShowTitle() {
     const Qt::Alignment horizontal = header_->alignment() & Qt::AlignHorizontal_Mask;
-    if (horizontal & Qt::AlignHCenter)
-        header_->setText(title);
-    else if (horizontal & Qt::AlignRight)
-        header_->setText(title + QLatin1Char(' '));
-    else
-        header_->setText(QLatin1Char(' ') + title);
+    QString shown = title_;
+    if (horizontal & Qt::AlignRight)
+        shown += QLatin1Char(' ');
+    else if (!(horizontal & Qt::AlignHCenter))
+        shown.prepend(QLatin1Char(' '));
+    // A label cut at its edges loses both ends of a centred title; an ellipsis at least says so.
+    const QFontMetrics metrics(header_->font());
+    const int room = header_->contentsRect().width() - 2 * header_->margin() - std::max(header_->indent(), 0);
+    // Only a shown header has its final width; it is measured again when it shows.
+    const bool shorten = header_->isVisible() && metrics.horizontalAdvance(shown) > room;
+    if (shorten)
+        shown = metrics.elidedText(shown, Qt::ElideRight, std::max(room, 0));
+    header_->setText(shown);
+    if (shorten) {
+        header_->setToolTip(title_);
+    } else if (titleShortened_) {
+        header_->setToolTip(QString());
+    }
+    titleShortened_ = shorten;
+}
+
+bool TSectionPanelEx::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == header_) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            ShowTitle();
+            break;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 TCommandPanelBase::TCommandPanelBase(QWidget* parent) : QFrame(parent) {

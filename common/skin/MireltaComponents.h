@@ -26,14 +26,22 @@ public:
     const QString& Title() const { return title_; }
     // Shows the title in the header: one blank before it when the header is left-aligned, one after it
     // when right-aligned, none when centred. Change the header's alignment before setting the title.
+    // A title wider than the header is shortened with an ellipsis and shows whole in the header's tool
+    // tip.
     void SetTitle(const QString& title);
     // Where the section's contents go: below the header, with the section's margins and spacing.
     QVBoxLayout* ContentLayout() const { return content_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ShowTitle();
+
     QLabel* header_;
     QVBoxLayout* content_;
     QString title_;
+    bool titleShortened_ = false;
 };
 
 // What both command bars share: they sit at the bottom of a parent without a layout at its full width

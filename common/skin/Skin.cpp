@@ -4,11 +4,13 @@
 #include "ini/IniFile.h"
 #include "platform/OutsideFiles.h"
 #include "skin/FontInheritance.h"
+#include "skin/KitFont.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -38,8 +40,9 @@ constexpr char kUseSkinColourProperty[] = "useSkinColour";
 // The sections the kit paints itself; the style sheet covers the others.
 constexpr std::array<const char*, 3> kPaintedSections = {SkinSections::ColumnHeader, SkinSections::RowHeader,
                                                          SkinSections::Selection};
-constexpr std::array<const char*, 5> kGlobalImages = {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED",
-                                                      "BOXCHECKED", "BOXGRAYED"};
+constexpr std::array<const char*, 9> kGlobalImages = {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED",
+                                                      "BOXCHECKED",     "BOXGRAYED",    "MSGINFORMATION",
+                                                      "MSGQUESTION",    "MSGWARNING",   "MSGERROR"};
 
 // The palette roles a skin may set in its [Palette] section.
 struct TPaletteRole {
@@ -124,6 +127,7 @@ struct TSkinState {
     std::unique_ptr<TSkin> Skin; // nullptr: no active skin
     std::optional<QString> OriginalStyle;
     std::optional<QPalette> OriginalPalette;
+    std::optional<QFont> OriginalFont;
 };
 
 TSkinState& State() {
@@ -288,7 +292,12 @@ bool ActivateSkin(std::unique_ptr<TSkin> skin) {
         if (!state.OriginalStyle) {
             state.OriginalStyle = QApplication::style()->name();
             state.OriginalPalette = QApplication::palette();
+            state.OriginalFont = QApplication::font();
         }
+        // The forms set the kit's font themselves; this gives it to what the toolkit builds on its own
+        // (message and input boxes, menus, file and print dialogs, tool tips), so they do not look like
+        // another program's.
+        QApplication::setFont(KitFont(8, false));
         // One base style under the style sheet, so that the skin looks the same on every platform.
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);
@@ -310,8 +319,10 @@ void DeactivateSkin() {
         if (state.OriginalStyle) {
             QApplication::setStyle(*state.OriginalStyle);
             QApplication::setPalette(*state.OriginalPalette);
+            QApplication::setFont(*state.OriginalFont);
             state.OriginalStyle.reset();
             state.OriginalPalette.reset();
+            state.OriginalFont.reset();
         }
     }
     state.Folder.clear();
@@ -340,6 +351,36 @@ void SetSkinSection(QWidget* widget, const QString& section) {
 
 QString SkinSection(const QWidget* widget) {
     return widget ? widget->property(kSectionProperty).toString() : QString();
+}
+
+void SetSkinMessageIcon(QMessageBox& box) {
+    // The size the picture is shown at, in logical pixels; the skin draws it larger, so that it stays
+    // sharp on a screen of any scale.
+    constexpr int kShownSize = 32;
+    const char* name = nullptr;
+    switch (box.icon()) {
+    case QMessageBox::Information:
+        name = SkinSections::MessageInformation;
+        break;
+    case QMessageBox::Question:
+        name = SkinSections::MessageQuestion;
+        break;
+    case QMessageBox::Warning:
+        name = SkinSections::MessageWarning;
+        break;
+    case QMessageBox::Critical:
+        name = SkinSections::MessageError;
+        break;
+    default:
+        return;
+    }
+    const TSkin* skin = ActiveSkin();
+    const TSkinImage* image = skin != nullptr ? skin->GlobalImage(QString::fromLatin1(name)) : nullptr;
+    if (image == nullptr)
+        return;
+    QPixmap picture = QPixmap::fromImage(image->Frame(0));
+    picture.setDevicePixelRatio(static_cast<qreal>(std::max(picture.width(), kShownSize)) / kShownSize);
+    box.setIconPixmap(picture);
 }
 
 void SetUseSkinColour(QWidget* label, bool use) {

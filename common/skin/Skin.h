@@ -23,6 +23,7 @@
 //
 //   [GLOBALINFO]                  ; images of one to three frames side by side, frame 0 first:
 //   BOXCHECKED=box-checked.png, 3, box-checked-mask.png   ; image, frames[, mask]
+//   MSGWARNING=message/warning.png, 1   ; a message box's picture, drawn at twice its 32 px
 //
 // A mask has the image's size and gives each pixel's opacity by its grey level (black transparent,
 // white opaque); an image without a mask shows magenta (#ff00ff) as transparent. Only regular files are
@@ -41,6 +42,7 @@
 #include <memory>
 #include <utility>
 
+class QMessageBox;
 class QPainter;
 class QRect;
 class QWidget;
@@ -58,6 +60,11 @@ inline constexpr char ColumnHeader[] = "COLHEADER_FOR_TABLE";
 inline constexpr char RowHeader[] = "ROWHEADER_FOR_TABLE";
 inline constexpr char Selection[] = "SELECTION_FOR_TABLE";
 inline constexpr char GlobalInfo[] = "GLOBALINFO";
+// The GLOBALINFO pictures of the message boxes.
+inline constexpr char MessageInformation[] = "MSGINFORMATION";
+inline constexpr char MessageQuestion[] = "MSGQUESTION";
+inline constexpr char MessageWarning[] = "MSGWARNING";
+inline constexpr char MessageError[] = "MSGERROR";
 } // namespace SkinSections
 
 // A GLOBALINFO image: its frames side by side, all of one width.
@@ -114,7 +121,8 @@ private:
 // Activates the skin "Arvenor" of "<programRoot>/Skins/". Errors are not reported to the user: the
 // program then runs unskinned. True when the skin is active.
 bool SelectSkin(const QString& programRoot);
-// Makes `skin` the active skin (nullptr: none) and applies its style sheet to the application.
+// Makes `skin` the active skin (nullptr: none) and applies its style sheet, its palette and the kit's font
+// to the application; deactivating gives the application its own back.
 bool ActivateSkin(std::unique_ptr<TSkin> skin);
 void DeactivateSkin();
 // The active skin, or nullptr.
@@ -123,6 +131,10 @@ const TSkin* ActiveSkin();
 // Puts the widget into a skin section (an empty name takes it out) and lets the style sheet see it.
 void SetSkinSection(QWidget* widget, const QString& section);
 QString SkinSection(const QWidget* widget);
+// Gives a message box the active skin's picture for its icon (set the icon first); without a skin, or a
+// skin without that picture, the box keeps the toolkit's.
+void SetSkinMessageIcon(QMessageBox& box);
+
 // Lets a label take the skin's label colour (the dynamic property "useSkinColour").
 void SetUseSkinColour(QWidget* label, bool use);
 bool UsesSkinColour(const QWidget* label);

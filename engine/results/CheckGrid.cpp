@@ -136,7 +136,8 @@ void TCheckGrid::Install(int headerPixelSize, int columnWithoutRightLine) {
     delete installed;
     setItemDelegateForColumn(columnWithoutRightLine, new TClosedTableDelegate(false, this));
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(QHeaderView::Fixed);
+    // The widths are the dialog's; the user may still widen a column to read it.
+    header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setSectionsMovable(false);
     QFont font = header()->font();
     font.setFamily(QStringLiteral("Arial"));

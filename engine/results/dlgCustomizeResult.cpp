@@ -66,6 +66,9 @@ enum TComponentsColumn : int { ccCode, ccDescription, ccQuantity, ccPrice, ccAmo
 enum TTechnicalsColumn : int { tcParameter, tcValue, tcFiller, tcCount };
 
 constexpr int kCodeWidth = 80;
+// The narrowest the description gets when long codes widen their column.
+constexpr int kMinDescriptionWidth = 200;
+constexpr int kCodeSlack = 2;
 constexpr int kQuantityWidth = 75;
 constexpr int kPriceWidth = 75;
 constexpr int kAmountWidth = 88;
@@ -127,7 +130,8 @@ QTreeView* Grid(QWidget* parent, const char* name, QStandardItemModel* model,
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->header()->setStretchLastSection(false);
     grid->header()->setSectionsMovable(false);
-    grid->header()->setSectionResizeMode(QHeaderView::Fixed);
+    // The widths are the dialog's; the user may still widen a column to read it.
+    grid->header()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setFont(DialogFont(12, false));
     grid->header()->setFont(DialogFont(12, true));
     return grid;
@@ -439,9 +443,22 @@ void TFrmCustomizeResult::SetUpLayout() {
 }
 
 void TFrmCustomizeResult::FitColumns() {
-    FitColumnToScrollBar(vstComponents_, ccDescription,
-                         (ShowPrices() ? kDescriptionWidth : kDescriptionWidthNoPrices) + gridExtraWidth_,
-                         ccFiller);
+    // Codes longer than the code column was made for take their room from the description, so that no
+    // code is cut; the description keeps enough to be read.
+    const int description = (ShowPrices() ? kDescriptionWidth : kDescriptionWidthNoPrices) + gridExtraWidth_;
+    int codeWidth = kCodeWidth;
+    QStyleOptionViewItem option;
+    option.initFrom(vstComponents_);
+    option.font = vstComponents_->font();
+    for (int row = 0; row < componentsModel_->rowCount(); ++row) {
+        const QModelIndex code = componentsModel_->index(row, ccCode);
+        // A pixel to spare: the elision measures a little wider than the text's advance.
+        codeWidth =
+            std::max(codeWidth, vstComponents_->itemDelegate()->sizeHint(option, code).width() + kCodeSlack);
+    }
+    codeWidth = std::min(codeWidth, kCodeWidth + description - kMinDescriptionWidth);
+    vstComponents_->setColumnWidth(ccCode, codeWidth);
+    FitColumnToScrollBar(vstComponents_, ccDescription, description - (codeWidth - kCodeWidth), ccFiller);
     FitColumnToScrollBar(vstTechnicals_, tcValue, kValueWidth + gridExtraWidth_, tcFiller);
 }
 

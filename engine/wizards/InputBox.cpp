@@ -10,12 +10,10 @@ class TQtInputBoxPresenter : public TInputBoxPresenter {
 public:
     std::optional<QString> Present(QWidget* parent, const QString& caption, const QString& prompt,
                                    const QString& text) override {
-        bool ok = false;
-        const QString entered = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok,
-                                                      Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-        if (!ok)
+        const std::unique_ptr<QInputDialog> box = CreateInputBox(parent, caption, prompt, text);
+        if (box->exec() != QDialog::Accepted)
             return std::nullopt;
-        return entered;
+        return box->textValue();
     }
 };
 
@@ -23,6 +21,21 @@ TQtInputBoxPresenter qtPresenter;
 TInputBoxPresenter* currentPresenter = &qtPresenter;
 
 } // namespace
+
+std::unique_ptr<QInputDialog> CreateInputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                             const QString& text) {
+    auto box = std::make_unique<QInputDialog>(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box->setObjectName(QStringLiteral("EngineInputBox"));
+    box->setInputMode(QInputDialog::TextInput);
+    box->setWindowTitle(caption);
+    box->setLabelText(prompt);
+    box->setTextValue(text);
+    bool number = false;
+    text.trimmed().toDouble(&number);
+    if (auto* edit = box->findChild<QLineEdit*>(); edit != nullptr && number)
+        edit->setAlignment(Qt::AlignRight);
+    return box;
+}
 
 TInputBoxPresenter* SetInputBoxPresenter(TInputBoxPresenter* presenter) {
     TInputBoxPresenter* previous = currentPresenter == &qtPresenter ? nullptr : currentPresenter;

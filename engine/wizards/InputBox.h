@@ -6,8 +6,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class QInputDialog;
 class QWidget;
 
 namespace kvx {
@@ -19,6 +21,11 @@ public:
     virtual std::optional<QString> Present(QWidget* parent, const QString& caption, const QString& prompt,
                                            const QString& text) = 0;
 };
+
+// The box the engine's own presenter shows, built but not shown; a number filled in stands on the right,
+// as in every other edit of numbers.
+std::unique_ptr<QInputDialog> CreateInputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                             const QString& text);
 
 // Makes `presenter` show every input box from now on (nullptr: the real box again); returns the one it
 // replaces. The presenter must outlive its installation.

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "lang/Languages.h"
+#include "skin/Skin.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,35 +9,18 @@
 namespace kvx {
 namespace {
 
+bool IsQuestion(TMessageBoxKind kind) {
+    return kind == TMessageBoxKind::mbQuestion || kind == TMessageBoxKind::mbWarningQuestion;
+}
+
 class TQtMessageBoxPresenter : public TMessageBoxPresenter {
 public:
     bool Present(QWidget* parent, TMessageBoxKind kind, const QString& caption,
                  const QString& text) override {
         QApplication::beep();
-        // Texts from the language file break lines with CR LF; a label shows the CR as a glyph.
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        const auto yesNo = [&](QMessageBox::Icon icon) {
-            QMessageBox box(icon, caption, shown, QMessageBox::Yes | QMessageBox::No, parent);
-            box.setDefaultButton(QMessageBox::Yes);
-            return box.exec() == QMessageBox::Yes;
-        };
-        switch (kind) {
-        case TMessageBoxKind::mbInformation:
-            QMessageBox::information(parent, caption, shown);
-            return false;
-        case TMessageBoxKind::mbQuestion:
-            return yesNo(QMessageBox::Question);
-        case TMessageBoxKind::mbWarningQuestion:
-            return yesNo(QMessageBox::Warning);
-        case TMessageBoxKind::mbWarning:
-            QMessageBox::warning(parent, caption, shown);
-            return false;
-        case TMessageBoxKind::mbError:
-            QMessageBox::critical(parent, caption, shown);
-            return false;
-        }
-        return false;
+        const std::unique_ptr<QMessageBox> box = CreateMessageBox(parent, kind, caption, text);
+        const int answer = box->exec();
+        return IsQuestion(kind) && answer == QMessageBox::Yes;
     }
 };
 
@@ -53,6 +37,35 @@ bool Show(QWidget* parent, const TLanguages& languages, TMessageBoxKind kind, co
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, TMessageBoxKind kind, const QString& caption,
+                                              const QString& text) {
+    // Texts from the language file break lines with CR LF; a label shows the CR as a glyph.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QMessageBox::Icon icon = [kind] {
+        switch (kind) {
+        case TMessageBoxKind::mbInformation:
+            return QMessageBox::Information;
+        case TMessageBoxKind::mbQuestion:
+            return QMessageBox::Question;
+        case TMessageBoxKind::mbWarningQuestion:
+        case TMessageBoxKind::mbWarning:
+            return QMessageBox::Warning;
+        case TMessageBoxKind::mbError:
+            break;
+        }
+        return QMessageBox::Critical;
+    }();
+    const bool question = IsQuestion(kind);
+    auto box = std::make_unique<QMessageBox>(
+        icon, caption, shown, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("EngineMessageBox"));
+    box->setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    SetSkinMessageIcon(*box);
+    return box;
+}
 
 TMessageBoxPresenter* SetMessageBoxPresenter(TMessageBoxPresenter* presenter) {
     TMessageBoxPresenter* previous = currentPresenter == &qtPresenter ? nullptr : currentPresenter;

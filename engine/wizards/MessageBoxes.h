@@ -7,8 +7,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace kvx {
@@ -24,6 +26,11 @@ public:
     virtual bool Present(QWidget* parent, TMessageBoxKind kind, const QString& caption,
                          const QString& text) = 0;
 };
+
+// The box the engine's own presenter shows, built but not shown: the skin's picture, the text as written
+// (line breaks of the language file made the label's), OK or Yes/No with Yes the default.
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, TMessageBoxKind kind, const QString& caption,
+                                              const QString& text);
 
 // Makes `presenter` show every engine box from now on (nullptr: the real boxes again); returns the one it
 // replaces. The presenter must outlive its installation.

@@ -1,6 +1,7 @@
 #include "dlgWizardAdvanced.h"
 
 #include "MessageBoxes.h"
+#include "WizardStepBand.h"
 
 #include "context/EngineContext.h"
 #include "core/DeviceRules.h"
@@ -32,6 +33,8 @@ namespace {
 
 constexpr QSize kWizardSize{660, 330};
 constexpr int kPageMargin = 10;
+constexpr int kCategoryWidth = 105;
+constexpr int kBrandWidth = 101;
 
 enum TColumn { colCategory, colBrand, colModel, colQuantity, colEmpty, colCount };
 
@@ -51,6 +54,11 @@ TFrmWizardAdvanced::TFrmWizardAdvanced(TEngineContext& context, TDeviceLookup lo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The device list is the first of three steps; the base wizard's two pages follow.
+    auto* band = new TWizardStepBand(this);
+    band->SetHeading(WizardStepHeading(context_.Languages, context_.Setup.FormatSettings, 1, 3,
+                                       Tr("IDS_WIZ_ADVANCED_13")));
+    layout->addWidget(band);
     auto* page = Named(new QWidget(this), "pgDevices");
     SetBackgroundStyle(page);
     auto* pageLayout = new QVBoxLayout(page);
@@ -96,8 +104,8 @@ void TFrmWizardAdvanced::BuildGrid() {
     QHeaderView* header = VstData_->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
-    header->resizeSection(colCategory, 105);
-    header->resizeSection(colBrand, 101);
+    header->resizeSection(colCategory, kCategoryWidth);
+    header->resizeSection(colBrand, kBrandWidth);
     header->resizeSection(colModel, 331);
     header->setSectionResizeMode(colModel, QHeaderView::Stretch);
     header->resizeSection(colQuantity, 80);
@@ -171,6 +179,26 @@ void TFrmWizardAdvanced::FillGrid() {
         row->setText(colModel, QString::fromStdString(device.Model));
         row->setText(colQuantity, QString::number(device.Quantity));
         row->setTextAlignment(colQuantity, Qt::AlignCenter);
+        // What a narrow column shortens can still be read whole.
+        for (int column : {colCategory, colBrand, colModel}) {
+            row->setToolTip(column, row->text(column));
+        }
+    }
+    // Category and brand columns widen to their longest text, up to a share that leaves the model its room.
+    const int widest = std::max(kWizardSize.width(), width()) * 3 / 10;
+    QHeaderView* header = VstData_->header();
+    QStyleOptionViewItem option;
+    option.initFrom(VstData_);
+    option.font = VstData_->font();
+    for (const auto& [column, least] :
+         {std::pair{colCategory, kCategoryWidth}, std::pair{colBrand, kBrandWidth}}) {
+        int wanted = least;
+        for (int row = 0; row < VstData_->topLevelItemCount(); ++row) {
+            const QModelIndex cell = VstData_->model()->index(row, column);
+            // A pixel to spare: the elision measures a little wider than the text's advance.
+            wanted = std::max(wanted, VstData_->itemDelegate()->sizeHint(option, cell).width() + 2);
+        }
+        header->resizeSection(column, std::max(least, std::min(wanted, widest)));
     }
     const int rows = VstData_->topLevelItemCount();
     if (rows > 0 && focused >= 0) {

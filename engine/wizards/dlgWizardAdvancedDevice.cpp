@@ -1,6 +1,7 @@
 #include "dlgWizardAdvancedDevice.h"
 
 #include "MessageBoxes.h"
+#include "WizardStepBand.h"
 
 #include "base/Format.h"
 #include "base/TextUtils.h"
@@ -47,6 +48,8 @@ TFrmWizardAdvancedDevice::TFrmWizardAdvancedDevice(TEngineContext& context, TDev
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    pnlStepBand_ = new TWizardStepBand(this);
+    layout->addWidget(pnlStepBand_);
     pgcDevice_ = Named(new QStackedWidget(this), "pgcDevice");
     SetBackgroundStyle(pgcDevice_);
     auto* type = Named(new QWidget(pgcDevice_), "SelectType");
@@ -184,6 +187,11 @@ void TFrmWizardAdvancedDevice::showEvent(QShowEvent* event) {
 
 void TFrmWizardAdvancedDevice::ShowPage(int page) {
     pgcDevice_->setCurrentIndex(page);
+    // A device being edited shows only its own page: there are no steps to count.
+    const QString title = Tr(page == pgSelectType ? "IDS_WIZ_ADVANCED_20" : "IDS_WIZ_ADVANCED_19");
+    pnlStepBand_->SetHeading(AddDevice ? WizardStepHeading(context_.Languages, context_.Setup.FormatSettings,
+                                                           page == pgSelectType ? 1 : 2, 2, title)
+                                       : title);
     QPushButton* back = pnlCommands_->ButtonBack();
     QPushButton* next = pnlCommands_->ButtonNext();
     if (page == pgSelectType) {

@@ -26,6 +26,7 @@ namespace kvx {
 struct TEngineContext;
 class TSectionPanelEx;
 class TWizardCommandPanelEx;
+class TWizardStepBand;
 
 // What the dialog reads of the devices database.
 struct TDeviceLookup {
@@ -77,6 +78,7 @@ private:
     QString FinishCaption;
     TDeviceArray DevicesList;
 
+    TWizardStepBand* pnlStepBand_ = nullptr;
     QStackedWidget* pgcDevice_ = nullptr;
     TSectionPanelEx* pnlType_ = nullptr;
     QRadioButton* optServer_ = nullptr;

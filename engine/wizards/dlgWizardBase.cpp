@@ -2,9 +2,11 @@
 
 #include "MessageBoxes.h"
 #include "WaitCursor.h"
+#include "WizardStepBand.h"
 #include "dlgWizardBaseExtraParams.h"
 
 #include "base/Format.h"
+#include "base/NumberTexts.h"
 #include "base/TextUtils.h"
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
@@ -27,6 +29,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -56,6 +59,8 @@ TFrmWizardBase::TFrmWizardBase(TEngineContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    pnlStepBand_ = new TWizardStepBand(this);
+    layout->addWidget(pnlStepBand_);
     pgcWizard_ = Named(new QStackedWidget(this), "pgcWizard");
     SetBackgroundStyle(pgcWizard_);
     auto* first = Named(new QWidget(pgcWizard_), "PageInOut");
@@ -160,7 +165,9 @@ void TFrmWizardBase::BuildSecondPage(QWidget* page) {
     auto* power = new QHBoxLayout;
     lblPowerValue_ = Named(new QLabel(Tr("IDS_COMMON_19"), pnlPower_), "lblPowerValue");
     edtPowerValue_ = SpinEdit(pnlPower_, "edtPowerValue", 1, static_cast<int>(kMaxPowerValue));
-    edtPowerValue_->setFixedWidth(kSpinEditWidth + 20);
+    // As wide as the skin makes an edit that shows all seven digits of the largest power.
+    edtPowerValue_->ensurePolished();
+    edtPowerValue_->setFixedWidth(std::max(kSpinEditWidth + 20, edtPowerValue_->sizeHint().width()));
     edtPowerValue_->setAccessibleName(Tr("IDS_WIZ_BASE_06"));
     lblPowerValue_->setBuddy(edtPowerValue_);
     opt_VA_ = Named(new QRadioButton(Tr("IDS_COMMON_05"), pnlPower_), "opt_VA");
@@ -395,6 +402,11 @@ void TFrmWizardBase::ApplyStandardBatteriesRule() {
 
 void TFrmWizardBase::ShowPage(int page) {
     pgcWizard_->setCurrentIndex(page);
+    // In the advanced selector the device list was the first step.
+    const int stepsBefore = IsAdvancedSelector() ? 1 : 0;
+    pnlStepBand_->SetHeading(WizardStepHeading(context_.Languages, context_.Setup.FormatSettings,
+                                               stepsBefore + page + 1, stepsBefore + 2,
+                                               Tr(page == 0 ? "IDS_WIZ_BASE_34" : "IDS_WIZ_BASE_35")));
     QPushButton* next = pnlCommands_->ButtonNext();
     if (page == 0) {
         btnExtraParams_->setVisible(false);
@@ -404,8 +416,11 @@ void TFrmWizardBase::ShowPage(int page) {
         btnExtraParams_->setVisible(true);
         pnlCommands_->ButtonBack()->setVisible(true);
         next->setText(FinishCaption);
-        edtPowerValue_->setFocus();
-        edtPowerValue_->selectAll();
+        // The advanced selector's power is fixed: a selection in it would look like an invitation to type.
+        if (edtPowerValue_->isEnabled()) {
+            edtPowerValue_->setFocus();
+            edtPowerValue_->selectAll();
+        }
     }
 }
 
@@ -513,6 +528,18 @@ bool TFrmWizardBase::NextOnFirstPage() {
 
 bool TFrmWizardBase::NextOnSecondPage() {
     TSearchParameters& p = TempSearchParameters;
+    // An emptied edit still reports its last value; searching with it would answer a question not asked.
+    if (edtPowerValue_->isEnabled() && edtPowerValue_->cleanText().trimmed().isEmpty()) {
+        const TFormatSettings& settings = context_.Setup.FormatSettings;
+        const std::string range = FormatText(context_.Languages.GetTranslation("IDS_MESSAGES_09"),
+                                             {NumberToText(edtPowerValue_->minimum(), settings),
+                                              NumberToText(edtPowerValue_->maximum(), settings)},
+                                             settings);
+        ShowWarning(this, context_.Languages,
+                    {Trim(pnlPower_->Title().toStdString()) + ": " + range, false, {}});
+        edtPowerValue_->setFocus();
+        return false;
+    }
     p.PowerRequested.Value = static_cast<float>(edtPowerValue_->value());
     p.PowerRequested.Units = ChosenUnit();
     if (p.UseBatteries.Value) {

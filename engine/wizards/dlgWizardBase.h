@@ -32,6 +32,7 @@ namespace kvx {
 struct TEngineContext;
 class TSectionPanelEx;
 class TWizardCommandPanelEx;
+class TWizardStepBand;
 
 class TFrmWizardBase : public QWidget {
     Q_OBJECT
@@ -100,6 +101,7 @@ private:
     QString NextCaption;
     QString FinishCaption;
 
+    TWizardStepBand* pnlStepBand_ = nullptr;
     QStackedWidget* pgcWizard_ = nullptr;
     TSectionPanelEx* pnlInput_ = nullptr;
     TSectionPanelEx* pnlOutput_ = nullptr;

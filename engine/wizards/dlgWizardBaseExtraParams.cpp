@@ -134,7 +134,9 @@ void TFrmWizardBaseExtraParams::BuildControls() {
     auto* levelLabel = Named(new QLabel(Tr("IDS_WIZ_BASE_27"), pnlRedoundancy_), "lblRedoundancyLevel");
     edtRedoundancyLevel_ = Named(new QSpinBox(pnlRedoundancy_), "edtRedoundancyLevel");
     edtRedoundancyLevel_->setRange(kMinRedundancyLevel, kMaxRedundancyLevel);
-    edtRedoundancyLevel_->setFixedWidth(kSpinEditWidth - 15);
+    // Wide enough for its digit beside the skin's arrow buttons, so the level shows even when disabled.
+    edtRedoundancyLevel_->setFixedWidth(kSpinEditWidth);
+    edtRedoundancyLevel_->setAlignment(Qt::AlignRight);
     edtRedoundancyLevel_->setAccessibleName(Tr("IDS_WIZ_BASE_27"));
     levelLabel->setBuddy(edtRedoundancyLevel_);
     yes->addWidget(optRedoundancyYes_);
@@ -154,6 +156,7 @@ void TFrmWizardBaseExtraParams::BuildControls() {
     edtFreePowerMarginPercent_->setRange(0, kMaxFreePowerMargin);
     edtFreePowerMarginPercent_->setSuffix(QStringLiteral(" %"));
     edtFreePowerMarginPercent_->setFixedWidth(kSpinEditWidth + 12);
+    edtFreePowerMarginPercent_->setAlignment(Qt::AlignRight);
     edtFreePowerMarginPercent_->setAccessibleName(Tr("IDS_WIZ_BASE_30"));
     marginLabel->setBuddy(edtFreePowerMarginPercent_);
     margin->addWidget(marginLabel);

@@ -2,6 +2,7 @@
 
 #include "MessageBoxes.h"
 #include "WaitCursor.h"
+#include "WizardStepBand.h"
 
 #include "base/Format.h"
 #include "base/TextUtils.h"
@@ -74,6 +75,8 @@ TFrmWizardModular::TFrmWizardModular(TEngineContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    pnlStepBand_ = new TWizardStepBand(this);
+    layout->addWidget(pnlStepBand_);
     pgcWizard_ = Named(new QStackedWidget(this), "pgcWizard");
     SetBackgroundStyle(pgcWizard_);
     layout->addWidget(pgcWizard_, 1);
@@ -154,7 +157,9 @@ void TFrmWizardModular::BuildPowerPage(QWidget* page) {
     auto* row = new QHBoxLayout;
     auto* label = Named(new QLabel(Tr("IDS_COMMON_19"), power), "lblPower");
     spnPower_ = SpinEdit(power, "spnPower", 1, static_cast<int>(kMaxPowerValue));
-    spnPower_->setFixedWidth(kSpinEditWidth + 20);
+    // As wide as the skin makes an edit that shows all seven digits of the largest power.
+    spnPower_->ensurePolished();
+    spnPower_->setFixedWidth(std::max(kSpinEditWidth + 20, spnPower_->sizeHint().width()));
     spnPower_->setAccessibleName(Tr("IDS_WIZ_BASE_06"));
     label->setBuddy(spnPower_);
     opt_VA_ = Named(new QRadioButton(Tr("IDS_COMMON_05"), power), "opt_VA");
@@ -395,6 +400,17 @@ bool TFrmWizardModular::RestoreLastChoices() {
 
 void TFrmWizardModular::ShowPage(int page) {
     pgcWizard_->setCurrentIndex(page);
+    // The user walks one of the two redundancy pages, never both: they are the same step.
+    struct TStep {
+        int Number;
+        const char* TitleId;
+    };
+    static constexpr TStep kSteps[] = {{1, "IDS_WIZ_MODULAR_02"}, {2, "IDS_WIZ_BASE_34"},
+                                       {3, "IDS_WIZ_MODULAR_03"}, {4, "IDS_WIZ_MODULAR_04"},
+                                       {4, "IDS_WIZ_MODULAR_05"}, {5, "IDS_WIZ_BASE_07"}};
+    const TStep& step = kSteps[std::clamp(page, 0, static_cast<int>(std::size(kSteps)) - 1)];
+    pnlStepBand_->SetHeading(WizardStepHeading(context_.Languages, context_.Setup.FormatSettings, step.Number,
+                                               kSteps[std::size(kSteps) - 1].Number, Tr(step.TitleId)));
     QPushButton* back = pnlCommands_->ButtonBack();
     QPushButton* next = pnlCommands_->ButtonNext();
     if (page == pgFamily) {

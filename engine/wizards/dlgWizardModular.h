@@ -29,6 +29,7 @@ namespace kvx {
 struct TEngineContext;
 class TSectionPanelEx;
 class TWizardCommandPanelEx;
+class TWizardStepBand;
 
 class TFrmWizardModular : public QWidget {
     Q_OBJECT
@@ -94,6 +95,7 @@ private:
     QString FinishCaption;
     std::vector<TUps> UpsList_;
 
+    TWizardStepBand* pnlStepBand_ = nullptr;
     QStackedWidget* pgcWizard_ = nullptr;
     TSectionPanelEx* pnlFamily_ = nullptr;
     QRadioButton* optCorvane_ = nullptr;

@@ -108,7 +108,9 @@ void TFrmWizardRuntime::BuildControls() {
     auto* power = new QHBoxLayout;
     spnPower_ = Named(SpinEdit(pnlPower_, "spnPower", 1, static_cast<int>(kMaxPowerValue)), "spnPower",
                       Tr("IDS_WIZ_BASE_06"));
-    spnPower_->setFixedWidth(kSpinEditWidth + 20);
+    // As wide as the skin makes an edit that shows all seven digits of the largest power.
+    spnPower_->ensurePolished();
+    spnPower_->setFixedWidth(std::max(kSpinEditWidth + 20, spnPower_->sizeHint().width()));
     const std::string percent =
         FormatText(context_.Languages.GetTranslation("IDS_WIZ_RUNTIME_05"),
                    {context_.Languages.GetTranslation("IDS_COMMON_07")}, context_.Setup.FormatSettings);

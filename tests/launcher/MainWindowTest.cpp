@@ -200,6 +200,36 @@ void TMainWindowTest::fitsTheScreen() {
     QCOMPARE(container->geometry().bottom(), window.height() - 1);
 }
 
+// An entry placed near the panel's right edge is shortened there, hovered or not, and shows whole in its
+// tool tip; with room enough it shows whole again.
+void TMainWindowTest::entryTooLongForItsRoom() {
+    const QString caption = QStringLiteral("Selection by connected devices");
+    QWidget panel;
+    panel.resize(300, 100);
+    TEntryLabel label(
+        TEntryLabel::TKind::ekMain, nullptr, [caption] { return caption; }, &panel);
+    label.move(150, 10);
+    panel.show();
+    QVERIFY(label.text().endsWith(QChar(0x2026)));
+    QVERIFY(label.geometry().right() < panel.width());
+    QCOMPARE(label.toolTip(), caption);
+    QCOMPARE(label.accessibleName(), caption);
+
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(&label, &enter);
+    QVERIFY(label.text().endsWith(QChar(0x2026)));
+    QVERIFY(label.text().startsWith(QStringLiteral("SEL")));
+    QVERIFY(label.geometry().right() < panel.width());
+    QCOMPARE(label.toolTip(), caption);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&label, &leave);
+    panel.resize(600, 100);
+    label.move(10, 10);
+    QCOMPARE(label.text(), caption);
+    QVERIFY(label.toolTip().isEmpty());
+}
+
 void TMainWindowTest::displayCallback_data() {
     QTest::addColumn<int>("welcome");
     QTest::addColumn<int>("container");

@@ -10,6 +10,7 @@ private slots:
     void title();
     void entries_data();
     void entries();
+    void entryTooLongForItsRoom();
     void displayCallback_data();
     void displayCallback();
     void fitsTheScreen_data();

@@ -16,6 +16,7 @@
 #include "results/dlgCustomizeResult.h"
 #include "results/dlgZoom.h"
 #include "skin/MireltaComponents.h"
+#include "skin/TableDrawing.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -144,6 +145,7 @@ private slots:
     void runtimeCommandBar();
     void columnsFollowScrollBar();
     void subtotalCaptionCutAtWord();
+    void codeColumnFitsTheLongestCode();
     void saveWritesTheChosenFiles_data();
     void saveWritesTheChosenFiles();
     void printUsesTheTemplate();
@@ -649,6 +651,32 @@ void TCustomizeTest::subtotalCaptionCutAtWord() {
     const QString cut = ElideAtWord(text, metrics, width(QStringLiteral("Tot") + ellipsis));
     QVERIFY(cut.endsWith(ellipsis));
     QVERIFY(width(cut) <= width(QStringLiteral("Tot") + ellipsis));
+}
+
+// Product codes are never cut: the code column widens to its longest code and the description gives up
+// that much, so the columns still take the same room.
+void TCustomizeTest::codeColumnFitsTheLongestCode() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    ChooseFirstService(form);
+    auto* grid = Child<QTreeView>(&form, "VstComponents");
+    // Every code is drawn whole, in the font and within the padding its cell is drawn with.
+    bool longer = false;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QModelIndex code = grid->model()->index(row, 0);
+        const QString text = code.data().toString();
+        const QFontMetrics metrics(CellFont(grid->font(), row, true, code.data(grItemType).toInt()).Font);
+        QCOMPARE(metrics.elidedText(text, Qt::ElideRight, grid->columnWidth(0) - 2 * 5), text);
+        longer = longer || metrics.horizontalAdvance(text) + 2 * 5 > 80;
+    }
+    QVERIFY2(longer, "the sample needs a code longer than the column was made for");
+    QVERIFY(grid->columnWidth(0) > 80);
+    QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1), 80 + 371);
+    // The user may still widen a column to read it.
+    QCOMPARE(grid->header()->sectionResizeMode(0), QHeaderView::Interactive);
 }
 
 void TCustomizeTest::saveWritesTheChosenFiles_data() {

@@ -7,6 +7,7 @@
 #include "skin/MireltaComponents.h"
 #include "skin/PanelLayout.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -133,6 +134,42 @@ TEST_F(PanelsTest, SectionPanelPadsItsTitleByTheHeaderAlignment) {
         panel.SetTitle("Load");
         EXPECT_EQ(header->text(), c.shown);
         EXPECT_EQ(panel.Title(), "Load");
+    }
+}
+
+// A title too long for its header is shortened with an ellipsis, never cut at the edges, and can be read
+// whole in the tool tip; given room again, it shows whole and the tool tip goes.
+TEST_F(PanelsTest, ATitleTooLongForItsHeaderIsShortenedAndShownWholeInTheToolTip) {
+    const QString title = QStringLiteral("PS modulare Corvane 60000 VA con batterie interne");
+    for (const bool skinned : {false, true}) {
+        if (skinned) {
+            ASSERT_TRUE(SelectSkin(KVX_PROGRAM_DIR));
+        }
+        for (const Qt::Alignment alignment :
+             std::initializer_list<Qt::Alignment>{Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter}) {
+            // Placed by hand, as the preview places its panels: nothing widens it to fit its title.
+            QWidget dialog;
+            dialog.resize(700, 120);
+            TSectionPanelEx& panel = *new TSectionPanelEx(&dialog);
+            QLabel* header = panel.Header();
+            header->setAlignment(alignment);
+            panel.SetTitle(title);
+            panel.setGeometry(0, 0, 160, 100);
+            dialog.show();
+            QApplication::processEvents();
+            const QString shown = header->text();
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(shown), header->contentsRect().width())
+                << shown.toStdString();
+            EXPECT_EQ(header->toolTip(), title);
+            EXPECT_EQ(panel.Title(), title);
+
+            panel.resize(600, panel.height());
+            QApplication::processEvents();
+            EXPECT_EQ(header->text().trimmed(), title) << skinned;
+            EXPECT_TRUE(header->toolTip().isEmpty());
+        }
+        DeactivateSkin();
     }
 }
 

@@ -5,10 +5,15 @@
 #include "SpecialFiles.h"
 
 #include "skin/InterfaceMetrics.h"
+#include "skin/KitFont.h"
 #include "skin/TableDrawing.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStyle>
 
@@ -24,7 +29,8 @@ TEST_F(SkinTest, TheShippedSkinIsCompleteAndActivates) {
     EXPECT_EQ(skin->Name(), "Arvenor");
     for (const char* section : {SkinSections::ColumnHeader, SkinSections::RowHeader, SkinSections::Selection})
         EXPECT_TRUE(skin->HasSection(section)) << section;
-    for (const char* image : {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED", "BOXCHECKED", "BOXGRAYED"})
+    for (const char* image : {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED", "BOXCHECKED", "BOXGRAYED",
+                              "MSGINFORMATION", "MSGQUESTION", "MSGWARNING", "MSGERROR"})
         EXPECT_NE(skin->GlobalImage(image), nullptr) << image;
     // Every image the style sheet names is there.
     EXPECT_FALSE(skin->StyleSheet().contains("@SKIN@"));
@@ -39,6 +45,65 @@ TEST_F(SkinTest, TheShippedSkinIsCompleteAndActivates) {
     ASSERT_TRUE(SelectSkin(KVX_PROGRAM_DIR));
     ASSERT_NE(ActiveSkin(), nullptr);
     EXPECT_EQ(TestApplication().styleSheet(), ActiveSkin()->StyleSheet());
+}
+
+// What the toolkit builds itself (message and input boxes, menus) shows the kit's font under the skin and
+// the platform's again without it; message boxes show the skin's pictures, sharp at any scale.
+TEST_F(SkinTest, TheToolkitsOwnWindowsTakeTheSkinsFontAndPictures) {
+    const QFont original = QApplication::font();
+    ASSERT_NE(original.family(), KitFont(8, false).family()) << "the test cannot tell the fonts apart";
+    const auto fontsOf = [](QWidget& window) {
+        window.show();
+        QApplication::processEvents();
+        std::vector<QFont> fonts{window.font()};
+        for (const QWidget* child : window.findChildren<QWidget*>())
+            fonts.push_back(child->font());
+        window.hide();
+        return fonts;
+    };
+    const auto expectFont = [&](const QFont& expected, const char* what) {
+        QMessageBox box(QMessageBox::Warning, "Caption", "A text to read");
+        QInputDialog input;
+        input.setLabelText("A prompt");
+        QMenu menu;
+        menu.addAction("An entry");
+        for (QWidget* window : std::initializer_list<QWidget*>{&box, &input, &menu}) {
+            for (const QFont& font : fontsOf(*window)) {
+                EXPECT_EQ(font.family(), expected.family())
+                    << what << " " << window->metaObject()->className();
+                EXPECT_EQ(font.pointSize(), expected.pointSize()) << what;
+            }
+        }
+    };
+
+    ASSERT_TRUE(SelectSkin(KVX_PROGRAM_DIR));
+    expectFont(KitFont(8, false), "skinned");
+    const struct {
+        QMessageBox::Icon Icon;
+        const char* Picture;
+    } icons[] = {{QMessageBox::Information, SkinSections::MessageInformation},
+                 {QMessageBox::Question, SkinSections::MessageQuestion},
+                 {QMessageBox::Warning, SkinSections::MessageWarning},
+                 {QMessageBox::Critical, SkinSections::MessageError}};
+    for (const auto& icon : icons) {
+        QMessageBox box(icon.Icon, "Caption", "Text");
+        SetSkinMessageIcon(box);
+        const TSkinImage* picture = ActiveSkin()->GlobalImage(icon.Picture);
+        ASSERT_NE(picture, nullptr) << icon.Picture;
+        const QPixmap shown = box.iconPixmap();
+        EXPECT_EQ(shown.toImage(), picture->Frame(0)) << icon.Picture;
+        // Drawn at twice the size it is shown at.
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(32, 32)) << icon.Picture;
+        EXPECT_EQ(shown.devicePixelRatio(), 2.0) << icon.Picture;
+    }
+
+    DeactivateSkin();
+    EXPECT_EQ(QApplication::font(), original);
+    expectFont(original, "unskinned");
+    QMessageBox box(QMessageBox::Warning, "Caption", "Text");
+    const qint64 standard = box.iconPixmap().cacheKey();
+    SetSkinMessageIcon(box);
+    EXPECT_EQ(box.iconPixmap().cacheKey(), standard);
 }
 
 TEST_F(SkinTest, AMissingOrBrokenSkinLeavesTheProgramUnskinned) {

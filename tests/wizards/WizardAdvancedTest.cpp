@@ -3,6 +3,9 @@
 
 #include "WizardFixture.h"
 #include "core/DeviceRules.h"
+#include "interface/Engine.h"
+#include "skin/TableDrawing.h"
+#include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardAdvanced.h"
 #include "wizards/dlgWizardAdvancedDevice.h"
 
@@ -188,6 +191,25 @@ TEST_F(WizardAdvancedTest, AddsDatabaseAndCustomDevicesAndHandsOnThePowerSum) {
     EXPECT_EQ(devices.size(), 3u); // kept for the base wizard and a way back
     wizard = nullptr;
     Idle();
+}
+
+// Category and brand widen to their longest text, so that neither is cut; each cell reads whole in its tool
+// tip too.
+TEST_F(WizardAdvancedTest, CategoryAndBrandAreNotCut) {
+    devices = {Device(-1, dcCustom, "Ardovane Systems International", "Box", 40, 1),
+               Device(11, dcServer, "Alpha", "A100", 300, 1)};
+    Open();
+    auto* grid = Find<QTreeWidget>("VstData");
+    ASSERT_EQ(Rows(), 2);
+    for (const int column : {0, 1}) {
+        for (int row = 0; row < 2; ++row) {
+            const QFontMetrics metrics(CellFont(grid->font(), row, column == 0, 0).Font);
+            const QString text = grid->topLevelItem(row)->text(column);
+            EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, grid->columnWidth(column) - 2 * 5), text)
+                << text.toStdString();
+            EXPECT_EQ(grid->topLevelItem(row)->toolTip(column), text);
+        }
+    }
 }
 
 TEST_F(WizardAdvancedTest, EditingChangesOnlyWhatTheDeviceAllows) {

@@ -2,16 +2,33 @@
 // options clicked, values typed, buttons pressed; the message boxes are read instead of shown.
 
 #include "WizardFixture.h"
+#include "base/BuildConstants.h"
+#include "context/EngineContext.h"
+#include "core/CandidateSearch.h"
+#include "interface/Engine.h"
+#include "skin/KitFont.h"
+#include "skin/Skin.h"
+#include "wizards/InputBox.h"
+#include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardBase.h"
 #include "wizards/dlgWizardBaseExtraParams.h"
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -31,6 +48,7 @@ protected:
         QApplication::processEvents();
     }
     void Next() { Click("ButtonNext"); }
+    std::string StepHeading() const { return Find<QLabel>("lblStepHeading")->text().toStdString(); }
 
     // First page: single- or three-phase on both sides, then Next.
     void ToSecondPage(bool singlePhase) {
@@ -70,6 +88,159 @@ TEST_F(WizardBaseTest, ShowsItselfWhenFilledAndCancelCloses) {
     Idle();
     EXPECT_EQ(closedWith, TFrmWizardBase::kExitCancelled);
     EXPECT_TRUE(wizard.isNull()); // freed on close
+}
+
+// Each page names its step and its subject, in the user's language; the advanced selector's device list
+// counts as the first step.
+struct TStepHeadingCase {
+    const char16_t* Language;
+    bool Advanced;
+    const char* FirstPage;
+    const char* SecondPage;
+};
+
+class WizardBaseStepTest : public WizardBaseTest, public ::testing::WithParamInterface<TStepHeadingCase> {};
+
+TEST_P(WizardBaseStepTest, HeadingSaysWhichStepOfHowMany) {
+    const TStepHeadingCase& c = GetParam();
+    Start("380", c.Language);
+    if (c.Advanced) {
+        engine.Setup.ConfigurationType = ctAdvanced;
+        engine.SearchParameters.PowerRequested.Value = 1000;
+    }
+    Open();
+    EXPECT_EQ(StepHeading(), c.FirstPage);
+    ToSecondPage(false);
+    EXPECT_EQ(StepHeading(), c.SecondPage);
+    Click("ButtonBack");
+    EXPECT_EQ(StepHeading(), c.FirstPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WizardBaseStepTest,
+                         ::testing::Values(TStepHeadingCase{u"ENG", false, "Step 1 of 2 — Input and output",
+                                                            "Step 2 of 2 — Power and runtime"},
+                                           TStepHeadingCase{u"ITA", false, "Passo 1 di 2 — Ingresso e uscita",
+                                                            "Passo 2 di 2 — Potenza e autonomia"},
+                                           TStepHeadingCase{u"FRA", false, "Étape 1 sur 2 — Entrée et sortie",
+                                                            "Étape 2 sur 2 — Puissance et autonomie"},
+                                           TStepHeadingCase{u"ENG", true, "Step 2 of 3 — Input and output",
+                                                            "Step 3 of 3 — Power and runtime"}));
+
+TEST_F(WizardBaseTest, AnEmptiedPowerAsksForAValueAndKeepsTheWizardOpen) {
+    Start();
+    Open();
+    ToSecondPage(false);
+    auto* power = Find<QSpinBox>("edtPowerValue");
+    power->setValue(5000);
+    power->setFocus();
+    power->selectAll();
+    QTest::keyClick(power, Qt::Key_Delete);
+    ASSERT_TRUE(power->cleanText().isEmpty());
+    const std::size_t before = boxes.Boxes.size();
+    Next();
+    ASSERT_EQ(boxes.Boxes.size(), before + 1);
+    EXPECT_EQ(boxes.Boxes.back().Kind, TMessageBoxKind::mbWarning);
+    EXPECT_EQ(boxes.Boxes.back().Text, "Required power: Please enter a value between 1 and 9999999.");
+    EXPECT_EQ(wizard->CurrentPage(), 1);
+    EXPECT_EQ(closedWith, -100);
+    EXPECT_TRUE(power->hasFocus());
+    // Nothing was put in its place.
+    EXPECT_TRUE(power->cleanText().isEmpty());
+
+    // Typed again, the value goes through to the search.
+    QTest::keyClicks(power, "5000");
+    Next();
+    Idle();
+    EXPECT_EQ(closedWith, TFrmWizardBase::kExitFinished);
+}
+
+// The engine's own boxes, as the user sees them: the skin's font and picture, the text as it is written.
+TEST_F(WizardBaseTest, MessageBoxesShowTheSkin) {
+    Start();
+    SetMessageBoxPresenter(nullptr);
+    ASSERT_TRUE(SelectSkin(QString::fromUtf8(KVX_INSTALL_TREE) + QStringLiteral("/program")));
+    struct TSeen {
+        bool Found = false;
+        QFont Font;
+        QString Text;
+        Qt::TextFormat Format = Qt::AutoText;
+        qreal IconRatio = 0;
+    } seen;
+    QTimer::singleShot(0, [&seen] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible()) {
+                continue;
+            }
+            seen.Found = true;
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            seen.Font = label != nullptr ? label->font() : QFont();
+            seen.Text = box->text();
+            seen.Format = box->textFormat();
+            seen.IconRatio = box->iconPixmap().devicePixelRatio();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    ShowWarning(&window, engine.Languages, {"<b>1 < 2</b>", false, {}});
+    DeactivateSkin();
+    ASSERT_TRUE(seen.Found);
+    EXPECT_EQ(seen.Font.family(), KitFont(8, false).family());
+    EXPECT_EQ(seen.Font.pointSize(), 8);
+    EXPECT_EQ(seen.Text, QStringLiteral("<b>1 < 2</b>"));
+    EXPECT_EQ(seen.Format, Qt::PlainText);
+    EXPECT_EQ(seen.IconRatio, 2.0); // the skin's picture, not the toolkit's
+}
+
+TEST_F(WizardBaseTest, TheAdvancedSelectorsFixedPowerShowsNoSelection) {
+    Start();
+    engine.Setup.ConfigurationType = ctAdvanced;
+    engine.SearchParameters.PowerRequested.Value = 1000;
+    Open();
+    ToSecondPage(false);
+    auto* power = Find<QSpinBox>("edtPowerValue");
+    EXPECT_FALSE(power->isEnabled());
+    EXPECT_EQ(power->value(), 1000);
+    EXPECT_FALSE(power->findChild<QLineEdit*>()->hasSelectedText());
+}
+
+// A number asked for stands on the right, as in every other edit; a text stays on the left.
+TEST(InputBoxTest, NumbersStandOnTheRight) {
+    TestApplication();
+    const struct {
+        const char* Text;
+        bool Right;
+    } cases[] = {{"1", true}, {" 12 ", true}, {"2.5", true}, {"Label printer", false}, {"", false}};
+    for (const auto& c : cases) {
+        const auto box = CreateInputBox(nullptr, "Caption", "Prompt", QString::fromUtf8(c.Text));
+        const auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->alignment().testFlag(Qt::AlignRight), c.Right) << c.Text;
+        EXPECT_EQ(box->textValue(), QString::fromUtf8(c.Text));
+    }
+}
+
+// Under the skin every number edit of the wizard and its extra parameters has room for its largest value,
+// and shows it on the right.
+TEST_F(WizardBaseTest, EveryNumberEditShowsItsLargestValueOnTheRight) {
+    Start();
+    ASSERT_TRUE(SelectSkin(QString::fromUtf8(KVX_INSTALL_TREE) + QStringLiteral("/program")));
+    Open();
+    ToSecondPage(false);
+    TFrmWizardBaseExtraParams dialog(*context, *wizard, &window);
+    dialog.show();
+    QApplication::processEvents();
+    const QList<QSpinBox*> edits = wizard->findChildren<QSpinBox*>() + dialog.findChildren<QSpinBox*>();
+    ASSERT_GE(edits.size(), 6);
+    for (QSpinBox* spin : edits) {
+        const auto* edit = spin->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        const QString widest = QString::number(spin->maximum()) + spin->suffix();
+        EXPECT_TRUE(spin->alignment().testFlag(Qt::AlignRight)) << spin->objectName().toStdString();
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(widest) + 4)
+            << spin->objectName().toStdString();
+    }
+    dialog.close();
+    DeactivateSkin();
 }
 
 TEST_F(WizardBaseTest, ChangingThePhasesResetsTheExtraParameters) {

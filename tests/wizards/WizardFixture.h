@@ -63,14 +63,14 @@ protected:
     }
 
     // The engine on a sample catalogue, its search parameters fresh, as a selector starts it.
-    void Start(const char* catalogue = "380") {
+    void Start(const char* catalogue = "380", const char16_t* language = u"ENG") {
         const std::u16string folder =
             (fs::path(KVX_INSTALL_TREE) / "settings/Catalogues" / catalogue).u16string() + u"/";
         const std::u16string password(kDefaultDatabasePassword,
                                       kDefaultDatabasePassword +
                                           std::char_traits<char>::length(kDefaultDatabasePassword));
-        const TEngineStartRecord record{&window, &container,     nullptr,          u"",
-                                        u"ENG",  folder.c_str(), password.c_str(), u""};
+        const TEngineStartRecord record{&window,  &container,     nullptr,          u"",
+                                        language, folder.c_str(), password.c_str(), u""};
         const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
         ASSERT_TRUE(result == KVX_OK || result == KVX_NO_PRICE_LIST) << result;
         InitSearchParameters(engine.SearchParameters, *engine.Ups);

@@ -194,6 +194,33 @@ TEST_F(WizardModularTest, PhasesChooseTheFramesAndTheRedundancyPage) {
     EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgPhaseRedundancy);
 }
 
+// The two redundancy pages stand in for one another, so both are the fourth of five steps.
+TEST_F(WizardModularTest, StepHeadingCountsThePathTheUserWalks) {
+    Open();
+    const auto heading = [this] {
+        return Find<QLabel>("lblStepHeading")->text().toStdString();
+    };
+    EXPECT_EQ(heading(), "Step 1 of 5 — UPS family");
+    ToFrames("optInputThree", "optOutputThreeThree");
+    EXPECT_EQ(heading(), "Step 3 of 5 — Maximum expandability");
+    Find<QComboBox>("cmbExpandibility")->setCurrentIndex(0);
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgSystemRedundancy);
+    EXPECT_EQ(heading(), "Step 4 of 5 — System redundancy");
+    Next();
+    EXPECT_EQ(heading(), "Step 5 of 5 — Required runtime");
+    Back();
+    Back();
+    Back();
+    EXPECT_EQ(heading(), "Step 2 of 5 — Input and output");
+    Click("optOutputThreeSingle");
+    Next();
+    Find<QComboBox>("cmbExpandibility")->setCurrentIndex(0);
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgPhaseRedundancy);
+    EXPECT_EQ(heading(), "Step 4 of 5 — Redundancy per phase");
+}
+
 TEST_F(WizardModularTest, FinishSearchesTheChosenFrameOnly) {
     Open();
     ToFrames("optInputThree", "optOutputThreeThree");

@@ -23,6 +23,9 @@ const QColor GridBorder{189, 189, 189};
 const QColor HeaderSeparator{0xcf, 0xd6, 0xdd};
 const QColor ArrowColour{0x3d, 0x4b, 0x59};
 const QColor ArrowDisabled{0xa8, 0xb2, 0xbc};
+const QColor WarningAmber{0xe8, 0xa3, 0x17};
+const QColor WarningMark{0x3b, 0x2a, 0x05};
+const QColor ErrorRed{0xc6, 0x2f, 0x2f};
 
 constexpr int IndicatorSize = 16;
 
@@ -220,6 +223,75 @@ QImage Arrow(bool up, bool enabled, int scale) {
         chevron.lineTo(8.5, 1.2);
     }
     p.drawPath(chevron);
+    return image;
+}
+
+QImage MessageBoxIcon(MessageIcon icon, int scale) {
+    constexpr int size = 32;
+    QImage image = Canvas(size * scale, size * scale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    const QRectF disc(1.5, 1.5, 29, 29);
+    const auto mark = [&p](const QColor& colour, qreal width) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+    };
+    const auto dot = [&p](const QColor& colour, const QPointF& centre) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(centre, 2.1, 2.1);
+    };
+    switch (icon) {
+    case MessageIcon::Information:
+    case MessageIcon::Question: {
+        QLinearGradient fill(disc.topLeft(), disc.bottomLeft());
+        fill.setColorAt(0, BrandHot);
+        fill.setColorAt(1, BrandPressed);
+        p.setPen(QPen(BrandPressed, 1));
+        p.setBrush(fill);
+        p.drawEllipse(disc);
+        mark(Qt::white, 3.4);
+        if (icon == MessageIcon::Information) {
+            p.drawLine(QPointF(16, 14), QPointF(16, 23.5));
+            dot(Qt::white, {16, 8.8});
+        } else {
+            QPainterPath hook;
+            hook.moveTo(11.2, 12);
+            hook.arcTo(QRectF(11.2, 6.8, 9.6, 9.6), 180, -235);
+            hook.quadTo(16, 17.5, 16, 19.5);
+            p.drawPath(hook);
+            dot(Qt::white, {16, 24.2});
+        }
+        break;
+    }
+    case MessageIcon::Warning: {
+        QPainterPath triangle;
+        triangle.moveTo(16, 2.5);
+        triangle.lineTo(30, 28.5);
+        triangle.lineTo(2, 28.5);
+        triangle.closeSubpath();
+        p.setPen(QPen(WarningAmber.darker(125), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(WarningAmber);
+        p.drawPath(triangle);
+        mark(WarningMark, 3.2);
+        p.drawLine(QPointF(16, 11), QPointF(16, 19));
+        dot(WarningMark, {16, 23.6});
+        break;
+    }
+    case MessageIcon::Error: {
+        QLinearGradient fill(disc.topLeft(), disc.bottomLeft());
+        fill.setColorAt(0, ErrorRed.lighter(115));
+        fill.setColorAt(1, ErrorRed.darker(110));
+        p.setPen(QPen(ErrorRed.darker(130), 1));
+        p.setBrush(fill);
+        p.drawEllipse(disc);
+        mark(Qt::white, 3.4);
+        p.drawLine(QPointF(11, 11), QPointF(21, 21));
+        p.drawLine(QPointF(21, 11), QPointF(11, 21));
+        break;
+    }
+    }
     return image;
 }
 

@@ -31,4 +31,9 @@ QImage Selection();
 // A chevron for drop-down and spin buttons (`up` or down), `enabled` or greyed.
 QImage Arrow(bool up, bool enabled, int scale);
 
+// The picture of a message box of 32 x 32 logical pixels at `scale`, on a transparent background, drawn
+// in the skin's colours rather than the toolkit's.
+enum class MessageIcon { Information, Question, Warning, Error };
+QImage MessageBoxIcon(MessageIcon icon, int scale);
+
 } // namespace kvxskin

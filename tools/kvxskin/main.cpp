@@ -23,6 +23,7 @@ constexpr char Usage[] =
     "  images/           grid header and selection sections, combo and spin arrows\n"
     "  images/check/     the grid's check images, frames side by side, with masks or magenta\n"
     "  images/indicator/ check box and radio button indicators of the style sheet\n"
+    "  images/message/   the pictures of the message boxes, drawn at twice their size\n"
     "Images the style sheet uses come also at twice the size (@2x).\n";
 
 bool Write(const QDir& folder, const QString& name, const QImage& image) {
@@ -112,6 +113,13 @@ bool DrawAll(const QDir& out) {
         const QString name = up ? "images/arrow-up" : "images/arrow-down";
         ok = ok && WriteScaled(out, name, [&](int scale) { return Arrow(up, true, scale); }) &&
              WriteScaled(out, name + "-disabled", [&](int scale) { return Arrow(up, false, scale); });
+    }
+    // Drawn at twice their size: the program shows them at their logical size on any screen.
+    for (const auto& [name, icon] : {std::pair{QString("information"), MessageIcon::Information},
+                                     {"question", MessageIcon::Question},
+                                     {"warning", MessageIcon::Warning},
+                                     {"error", MessageIcon::Error}}) {
+        ok = ok && Write(out, "images/message/" + name + ".png", MessageBoxIcon(icon, 2));
     }
     return ok;
 }

@@ -24,6 +24,7 @@ struct TContext {
     QString ProgramFolder;  // the installation's program folder (Skins/, Lang/, Data/, the engine)
     QString SettingsFolder; // its settings folder (Mirelta.ini, Catalogues/)
     bool Skinned = true;
+    QString Language = QStringLiteral("ENG"); // the engine's language, as the language file names it
 };
 
 struct TScreenshot {

@@ -63,7 +63,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption unskinnedOption(
         QStringLiteral("unskinned"), QStringLiteral("Render without the skin (names end in -unskinned)."));
     const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the windows and stop."));
-    parser.addOptions({outOption, programOption, settingsOption, unskinnedOption, listOption});
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
+        QStringLiteral("The engine's language: ENG (default), ITA or FRA (names end in -ita, -fra)."),
+        QStringLiteral("id"), QStringLiteral("ENG"));
+    parser.addOptions(
+        {outOption, programOption, settingsOption, unskinnedOption, listOption, languageOption});
     parser.addPositionalArgument(QStringLiteral("names"),
                                  QStringLiteral("Windows to render (all by default)."),
                                  QStringLiteral("[names...]"));
@@ -89,6 +94,9 @@ int main(int argc, char** argv) {
     context.ProgramFolder = QDir(parser.value(programOption)).absolutePath();
     context.SettingsFolder = parser.value(settingsOption);
     context.Skinned = !parser.isSet(unskinnedOption);
+    context.Language = parser.value(languageOption).toUpper();
+    const QString languageSuffix =
+        context.Language == QLatin1String("ENG") ? QString() : QLatin1Char('-') + context.Language.toLower();
     if (context.Skinned && !kvx::SelectSkin(context.ProgramFolder))
         std::fprintf(stderr, "kvxscreenshots: no skin in %s/Skins, rendering unskinned\n",
                      qPrintable(context.ProgramFolder));
@@ -113,7 +121,8 @@ int main(int argc, char** argv) {
             Settle(150);
         }
         const QString file =
-            out.filePath(shot.Name + (context.Skinned ? QString() : QStringLiteral("-unskinned")) + ".png");
+            out.filePath(shot.Name + languageSuffix +
+                         (context.Skinned ? QString() : QStringLiteral("-unskinned")) + ".png");
         if (!window->grab().save(file, "PNG")) {
             std::fprintf(stderr, "kvxscreenshots: cannot write %s\n", qPrintable(file));
             ++failures;

@@ -21,11 +21,12 @@ std::unique_ptr<TSearchedEngine> SearchSample(const TContext& shot, float kva, i
     auto searched = std::make_unique<TSearchedEngine>(shot);
     const std::u16string catalogue =
         (QDir(shot.SettingsFolder).absolutePath() + QStringLiteral("/Catalogues/380/")).toStdU16String();
+    const std::u16string chosen = language.empty() ? shot.Language.toStdU16String() : language;
     const std::string passwordText = kDefaultDatabasePassword;
     const std::u16string password(passwordText.begin(), passwordText.end());
     const TEngineStartRecord record{
         &searched->Window, &searched->Window, nullptr,          u"",
-        language.c_str(),  catalogue.c_str(), password.c_str(), debugMode ? u"DEBUG_ON" : u""};
+        chosen.c_str(),    catalogue.c_str(), password.c_str(), debugMode ? u"DEBUG_ON" : u""};
     const std::int32_t started = searched->Engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
     if (started != KVX_OK && started != KVX_NO_PRICE_LIST) {
         std::fprintf(stderr, "kvxscreenshots: the engine did not start (%d)\n", started);

@@ -22,11 +22,11 @@ struct TSearchedEngine {
     explicit TSearchedEngine(const TContext& shot);
 };
 
-// Starts the engine on the catalogue "380" in `language` and searches `kva` kVA single-phase for `minutes`
-// of runtime; nullptr (with the reason on stderr) when the engine does not start or finds nothing.
+// Starts the engine on the catalogue "380" in `language` (empty: the shot's) and searches `kva` kVA
+// single-phase for `minutes` of runtime; nullptr (with the reason on stderr) when the engine does not start
+// or finds nothing.
 std::unique_ptr<TSearchedEngine> SearchSample(const TContext& shot, float kva, int minutes,
-                                              bool debugMode = false,
-                                              const std::u16string& language = u"ENG");
+                                              bool debugMode = false, const std::u16string& language = {});
 
 // Deletes `searched` when `window` goes.
 void Adopt(QWidget& window, std::unique_ptr<TSearchedEngine> searched);

@@ -34,7 +34,7 @@ TStartedEngine::TStartedEngine(const TContext& shot, QWidget& host) {
     const std::string catalogue = QDir(shot.SettingsFolder).absolutePath().toStdString() + "/Catalogues/380/";
     Engine = std::make_unique<TEngine>(program + EngineLibraryFileName(), program);
     const std::int32_t started =
-        Engine->InitializeHeadless("ENG", catalogue, kDefaultDatabasePassword, false);
+        Engine->InitializeHeadless(shot.Language.toStdString(), catalogue, kDefaultDatabasePassword, false);
     Ready = started == KVX_OK || started == KVX_NO_PRICE_LIST;
     if (!Ready) {
         std::fprintf(stderr, "kvxscreenshots: the engine did not start (%d)\n", started);
