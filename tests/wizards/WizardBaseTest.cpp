@@ -205,7 +205,7 @@ TEST_F(WizardBaseTest, TheAdvancedSelectorsFixedPowerShowsNoSelection) {
 
 // A number asked for stands on the right, as in every other edit; a text stays on the left.
 TEST(InputBoxTest, NumbersStandOnTheRight) {
-    TestApplication();
+    kvx::testing::TestApplication();
     const struct {
         const char* Text;
         bool Right;
