@@ -123,9 +123,14 @@ QImage ReadDenseImage(const QDir& folder, const QString& file, const QImage& ima
 QImage CutFrame(const QImage& image, const QImage& mask, int frames, int index) {
     const int width = image.width() / frames;
     const QRect source(index * width, 0, width, image.height());
+    // Image and mask are combined pixel for pixel: with their ratio kept, the toolkit would fit the mask
+    // in device-independent pixels.
     QImage result = image.copy(source).convertToFormat(QImage::Format_ARGB32);
+    result.setDevicePixelRatio(1);
     if (!mask.isNull()) {
-        result.setAlphaChannel(mask.copy(source).convertToFormat(QImage::Format_Grayscale8));
+        QImage alpha = mask.copy(source).convertToFormat(QImage::Format_Grayscale8);
+        alpha.setDevicePixelRatio(1);
+        result.setAlphaChannel(alpha);
     } else {
         for (int y = 0; y < result.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));

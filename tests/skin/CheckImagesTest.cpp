@@ -183,10 +183,21 @@ QImage PaintTickedCell(const TSkinnedItemDelegate& delegate, int ratio) {
 // place and size in device-independent pixels.
 TEST_F(CheckImagesTest, DenseDevicesGetTheTwiceDenseFramesOfTheSameSize) {
     FixtureSkin fixture("[Skin]\nStyleSheet=Fixture.qss\n[GLOBALINFO]\nBOXCHECKED=box.png, 3\n"
-                        "RADIOCHECKED=radio.png, 1\n");
+                        "RADIOCHECKED=radio.png, 1\nRADIOUNCHECKED=radio-off.png, 2, radio-off-mask.png\n");
     fixture.Save("box.png", Frames(3, 3, {16, 16}));
     fixture.Save("box@2x.png", Checkered(3, 3, 2));
     fixture.Save("radio.png", Frames(1, 1, {16, 16})); // at 1x only
+    // Two frames whose dense mask hides the first and last device pixel column of each.
+    fixture.Save("radio-off.png", Frames(0, 2, {16, 16}));
+    fixture.Save("radio-off-mask.png", Solid(Qt::white, 32, 16));
+    fixture.Save("radio-off@2x.png", Frames(0, 2, {32, 32}));
+    QImage denseMask(64, 32, QImage::Format_Grayscale8);
+    denseMask.fill(Qt::white);
+    for (int y = 0; y < 32; ++y) {
+        for (const int x : {0, 31, 32, 63})
+            denseMask.setPixel(x, y, 0);
+    }
+    fixture.Save("radio-off-mask@2x.png", denseMask);
     ASSERT_TRUE(ActivateSkin(fixture.Load()));
     QTreeView grid;
     TSkinnedItemDelegate* delegate = InstallSkinnedGrid(&grid);
@@ -198,6 +209,16 @@ TEST_F(CheckImagesTest, DenseDevicesGetTheTwiceDenseFramesOfTheSameSize) {
     const QImage radio = list.Image(TCheckImageKind::ciRadioOn, TCheckImageState::csNormal, 2);
     EXPECT_EQ(radio.deviceIndependentSize(), QSizeF(16, 16));
     EXPECT_EQ(QColor(radio.pixel(16, 16)), FrameColour(1, 0));
+    for (const TCheckImageState state : {TCheckImageState::csNormal, TCheckImageState::csHot}) {
+        const QImage masked = list.Image(TCheckImageKind::ciRadioOff, state, 2);
+        const int frame = state == TCheckImageState::csHot ? 1 : 0;
+        for (const int y : {0, 16, 31}) {
+            EXPECT_EQ(qAlpha(masked.pixel(0, y)), 0);
+            EXPECT_EQ(QColor(masked.pixel(1, y)), FrameColour(0, frame));
+            EXPECT_EQ(QColor(masked.pixel(30, y)), FrameColour(0, frame));
+            EXPECT_EQ(qAlpha(masked.pixel(31, y)), 0);
+        }
+    }
 
     // The box lies after the cell's padding of 5, centred in its height: at (5, 4) in either density.
     const QPoint box(5, 4);
