@@ -5,6 +5,7 @@
 
 #include "LauncherSession.h"
 #include "MessageBoxes.h"
+#include "PictureLabel.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -133,7 +134,7 @@ private:
     QLabel* pnlTitle_ = nullptr;
     QFrame* pnlContainer_ = nullptr;
     QFrame* pnlWelcome_ = nullptr;
-    QLabel* imgLogo_ = nullptr;
+    TPictureLabel* imgLogo_ = nullptr;
     std::vector<TEntryLabel*> entries_;
     TWindowClassServer* windowClass_ = nullptr;
 };
