@@ -99,13 +99,16 @@ QImage ReadImage(const QDir& folder, const QString& file) {
     return QImage::fromData(bytes);
 }
 
-// "images/box.png" -> "images/box@2x.png", the toolkit's own naming of twice-dense pictures.
-QString DenseName(const QString& file) {
+// "images/box.png" -> "images/box@2x.png", the toolkit's own naming of pictures `density` times as dense.
+QString DenseName(const QString& file, int density = 2) {
     const qsizetype slash = file.lastIndexOf(u'/');
     const qsizetype dot = file.lastIndexOf(u'.');
     const qsizetype at = dot > slash ? dot : file.size();
-    return file.left(at) + QStringLiteral("@2x") + file.mid(at);
+    return file.left(at) + QStringLiteral("@%1x").arg(density) + file.mid(at);
 }
+
+// The densest picture the toolkit looks for beside one a style sheet names.
+constexpr int kDensestPicture = 9;
 
 // The twice-dense version of `file`, whose 1x picture is `image`: null when there is none or it is not
 // exactly twice the size, as a missing one is.
@@ -145,9 +148,16 @@ QImage CutFrame(const QImage& image, const QImage& mask, int frames, int index) 
     return result;
 }
 
-// The toolkit reads the images a style sheet names itself, whenever it paints; a name that does not lead
-// to a regular file within the size of a skin's file would block or never end there, so it is replaced
-// by "none" and that image left out, as the kit's own images are.
+bool IsReadableSkinFile(const QString& file) {
+    return FileKindOf(FileSystemPath(file)) == TFileKind::Regular &&
+           QFileInfo(file).size() <= qint64(kMaxSkinFileSize);
+}
+
+// The toolkit reads the images a style sheet names itself, whenever it paints, and on a dense screen the
+// denser pictures beside them ("name@2x.png") too; a name that does not lead to a regular file within the
+// size of a skin's file would block or never end there, so it is replaced by "none" and that image left
+// out, as the kit's own images are. A denser picture cannot be left out alone, as the toolkit finds it
+// by itself: one that is not a readable file leaves its whole image out.
 QString WithReadableImages(const QString& sheet) {
     static const QRegularExpression url(QStringLiteral(R"re(url\(\s*(["']?)([^"')]*)\1\s*\))re"));
     QString result;
@@ -155,9 +165,11 @@ QString WithReadableImages(const QString& sheet) {
     for (const QRegularExpressionMatch& match : url.globalMatch(sheet)) {
         const QString file = match.captured(2).trimmed();
         // Images compiled into the program (":/...") are the program's own.
-        const bool readable =
-            file.startsWith(u':') || (FileKindOf(FileSystemPath(file)) == TFileKind::Regular &&
-                                      QFileInfo(file).size() <= qint64(kMaxSkinFileSize));
+        bool readable = file.startsWith(u':') || IsReadableSkinFile(file);
+        for (int density = 2; readable && !file.startsWith(u':') && density <= kDensestPicture; ++density) {
+            const QString dense = DenseName(file, density);
+            readable = FileKindOf(FileSystemPath(dense)) == TFileKind::Missing || IsReadableSkinFile(dense);
+        }
         result += sheet.mid(last, match.capturedStart() - last);
         result += readable ? match.captured(0) : QStringLiteral("none");
         last = match.capturedEnd();

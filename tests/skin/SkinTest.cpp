@@ -98,7 +98,8 @@ TEST_F(SkinTest, UnreadableImagesAreLeftOutOfAnOtherwiseGoodSkin) {
 
 // Pipes and devices in a skin's place are never opened for reading: a skin whose index or style sheet is
 // one cannot be activated, and an image that is one is left out, as a broken image is; the style sheet
-// names such an image nowhere, since the toolkit would read it whenever it paints.
+// names such an image nowhere, since the toolkit would read it whenever it paints, nor one whose
+// twice-dense picture is one, since the toolkit would read that on a dense screen.
 TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
     const auto fsPath = [](const QString& file) {
         return std::filesystem::path(QFile::encodeName(file).toStdString());
@@ -124,7 +125,8 @@ TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
                        "[GLOBALINFO]\nBOXCHECKED=box.png, 1\nRADIOCHECKED=radio.png, 1, radio-mask.png\n",
                        "QComboBox::down-arrow { image: url(\"@SKIN@/arrow.png\"); }\n"
                        "QCheckBox::indicator { image: url('@SKIN@/tick.png'); }\n"
-                       "QSpinBox::up-arrow { image: url(@SKIN@/up.png); }\n");
+                       "QSpinBox::up-arrow { image: url(@SKIN@/up.png); }\n"
+                       "QRadioButton::indicator { image: url(@SKIN@/dot.png); }\n");
     ASSERT_TRUE(makePipe(images, "selection.png"));
     ASSERT_TRUE(makePipe(images, "box.png"));
     ASSERT_TRUE(makePipe(images, "radio-mask.png"));
@@ -134,6 +136,10 @@ TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
     ASSERT_TRUE(
         kvx::test::MakeDevice(fsPath(QDir(images.Folder()).filePath("up.png")), kvx::test::TDevice::Zero));
     images.Save("row.png", Solid(Qt::blue));
+    // Good pictures with a pipe as their twice-dense picture.
+    ASSERT_TRUE(makePipe(images, "row@2x.png"));
+    images.Save("dot.png", Solid(Qt::green, 16, 16));
+    ASSERT_TRUE(makePipe(images, "dot@2x.png"));
     images.Save("radio.png", Solid(Qt::red, 16, 16));
     images.Save("tick.png", Solid(Qt::green, 16, 16));
     const kvx::test::TFifoWatchdog watchdog(pipes);
@@ -154,6 +160,7 @@ TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
     EXPECT_FALSE(sheet.contains("arrow.png")) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("up.png")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("QComboBox::down-arrow { image: none; }")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("QRadioButton::indicator { image: none; }")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(QDir(images.Folder()).filePath("tick.png"))) << sheet.toStdString();
     EXPECT_FALSE(watchdog.Fired()) << "a pipe of the skin was opened for reading";
 }
