@@ -261,7 +261,12 @@ void TFrmAbout::ShowBranding() {
         if (oem.Logo != nullptr && oem.Logo->Data != nullptr && oem.Logo->Size > 0) {
             QPixmap logo;
             if (logo.loadFromData(oem.Logo->Data, static_cast<uint>(oem.Logo->Size), "PNG")) {
-                imgLogo_->setPixmap(logo.scaled(kLogoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                // Fitted with the screen's pixels, so that a dense logo stays sharp on a dense screen.
+                const qreal ratio = imgLogo_->devicePixelRatioF();
+                QPixmap fitted = logo.scaled((QSizeF(kLogoSize) * ratio).toSize(), Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation);
+                fitted.setDevicePixelRatio(ratio);
+                imgLogo_->setPixmap(fitted);
             }
         }
     }

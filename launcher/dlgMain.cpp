@@ -290,7 +290,7 @@ void TFrmMireltaMain::CreateParts() {
     pnlWelcome_ = NewPanel("pnlWelcome", "LAUNCHER_WELCOME", this, new TWelcomePanel(this));
     pnlWelcome_->resize(kWelcomeSize);
 
-    imgLogo_ = new QLabel(this);
+    imgLogo_ = new TPictureLabel(this);
     imgLogo_->setObjectName(QStringLiteral("imgLogo"));
     imgLogo_->hide();
 
@@ -509,12 +509,11 @@ void TFrmMireltaMain::ApplyBranding() {
                        QLatin1Char(' ') + QStringLiteral("%1.%2").arg(oem.wMajor).arg(oem.wMinor);
         SetWindowTitle();
         pnlTitle_->setText(QLatin1Char(' ') + product);
-        QPixmap logo;
+        QImage logo;
         if (oem.Logo != nullptr && oem.Logo->Data != nullptr && oem.Logo->Size > 0) {
-            logo.loadFromData(oem.Logo->Data, static_cast<uint>(oem.Logo->Size), "PNG");
+            logo.loadFromData(oem.Logo->Data, static_cast<int>(oem.Logo->Size), "PNG");
         }
-        imgLogo_->setPixmap(logo);
-        imgLogo_->resize(logo.size());
+        imgLogo_->SetPicture(logo);
         PlaceParts();
         imgLogo_->show();
     }

@@ -5,6 +5,7 @@
 
 #include "LauncherSession.h"
 #include "MessageBoxes.h"
+#include "PictureLabel.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -139,7 +140,7 @@ private:
     QScrollArea* scrContainer_ = nullptr;
     QFrame* pnlContainer_ = nullptr;
     QFrame* pnlWelcome_ = nullptr;
-    QLabel* imgLogo_ = nullptr;
+    TPictureLabel* imgLogo_ = nullptr;
     std::vector<TEntryLabel*> entries_;
     TWindowClassServer* windowClass_ = nullptr;
 };

@@ -102,9 +102,65 @@ QImage ReadImage(const QDir& folder, const QString& file) {
     return QImage::fromData(bytes);
 }
 
-// The toolkit reads the images a style sheet names itself, whenever it paints; a name that does not lead
-// to a regular file within the size of a skin's file would block or never end there, so it is replaced
-// by "none" and that image left out, as the kit's own images are.
+// "images/box.png" -> "images/box@2x.png", the toolkit's own naming of pictures `density` times as dense.
+QString DenseName(const QString& file, int density = 2) {
+    const qsizetype slash = file.lastIndexOf(u'/');
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const qsizetype at = dot > slash ? dot : file.size();
+    return file.left(at) + QStringLiteral("@%1x").arg(density) + file.mid(at);
+}
+
+// The densest picture the toolkit looks for beside one a style sheet names.
+constexpr int kDensestPicture = 9;
+
+// The twice-dense version of `file`, whose 1x picture is `image`: null when there is none or it is not
+// exactly twice the size, as a missing one is.
+QImage ReadDenseImage(const QDir& folder, const QString& file, const QImage& image) {
+    if (file.isEmpty() || image.isNull())
+        return {};
+    QImage result = ReadImage(folder, DenseName(file));
+    if (result.size() != image.size() * 2)
+        return {};
+    result.setDevicePixelRatio(2);
+    return result;
+}
+
+// Frame `index` of `frames` side by side in `image`, with the transparency of `mask` (or magenta).
+QImage CutFrame(const QImage& image, const QImage& mask, int frames, int index) {
+    const int width = image.width() / frames;
+    const QRect source(index * width, 0, width, image.height());
+    // Image and mask are combined pixel for pixel: with their ratio kept, the toolkit would fit the mask
+    // in device-independent pixels.
+    QImage result = image.copy(source).convertToFormat(QImage::Format_ARGB32);
+    result.setDevicePixelRatio(1);
+    if (!mask.isNull()) {
+        QImage alpha = mask.copy(source).convertToFormat(QImage::Format_Grayscale8);
+        alpha.setDevicePixelRatio(1);
+        result.setAlphaChannel(alpha);
+    } else {
+        for (int y = 0; y < result.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < result.width(); ++x) {
+                if ((line[x] & 0x00ffffffu) == 0x00ff00ffu)
+                    line[x] = 0;
+            }
+        }
+    }
+    result = result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    return result;
+}
+
+bool IsReadableSkinFile(const QString& file) {
+    return FileKindOf(FileSystemPath(file)) == TFileKind::Regular &&
+           QFileInfo(file).size() <= qint64(kMaxSkinFileSize);
+}
+
+// The toolkit reads the images a style sheet names itself, whenever it paints, and on a dense screen the
+// denser pictures beside them ("name@2x.png") too; a name that does not lead to a regular file within the
+// size of a skin's file would block or never end there, so it is replaced by "none" and that image left
+// out, as the kit's own images are. A denser picture cannot be left out alone, as the toolkit finds it
+// by itself: one that is not a readable file leaves its whole image out.
 QString WithReadableImages(const QString& sheet) {
     static const QRegularExpression url(QStringLiteral(R"re(url\(\s*(["']?)([^"')]*)\1\s*\))re"));
     QString result;
@@ -112,9 +168,11 @@ QString WithReadableImages(const QString& sheet) {
     for (const QRegularExpressionMatch& match : url.globalMatch(sheet)) {
         const QString file = match.captured(2).trimmed();
         // Images compiled into the program (":/...") are the program's own.
-        const bool readable =
-            file.startsWith(u':') || (FileKindOf(FileSystemPath(file)) == TFileKind::Regular &&
-                                      QFileInfo(file).size() <= qint64(kMaxSkinFileSize));
+        bool readable = file.startsWith(u':') || IsReadableSkinFile(file);
+        for (int density = 2; readable && !file.startsWith(u':') && density <= kDensestPicture; ++density) {
+            const QString dense = DenseName(file, density);
+            readable = FileKindOf(FileSystemPath(dense)) == TFileKind::Missing || IsReadableSkinFile(dense);
+        }
         result += sheet.mid(last, match.capturedStart() - last);
         result += readable ? match.captured(0) : QStringLiteral("none");
         last = match.capturedEnd();
@@ -161,25 +219,13 @@ QSize TSkinImage::FrameSize() const {
     return {Image.width() / Frames, Image.height()};
 }
 
-QImage TSkinImage::Frame(int index) const {
-    const QSize size = FrameSize();
-    if (size.isEmpty())
+QImage TSkinImage::Frame(int index, qreal devicePixelRatio) const {
+    if (FrameSize().isEmpty())
         return {};
     const int frame = std::clamp(index, 0, Frames - 1);
-    const QRect source(frame * size.width(), 0, size.width(), size.height());
-    QImage result = Image.copy(source).convertToFormat(QImage::Format_ARGB32);
-    if (!Mask.isNull()) {
-        result.setAlphaChannel(Mask.copy(source).convertToFormat(QImage::Format_Grayscale8));
-    } else {
-        for (int y = 0; y < result.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-            for (int x = 0; x < result.width(); ++x) {
-                if ((line[x] & 0x00ffffffu) == 0x00ff00ffu)
-                    line[x] = 0;
-            }
-        }
-    }
-    return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (devicePixelRatio > 1 && !Image2x.isNull())
+        return CutFrame(Image2x, Mask2x, Frames, frame);
+    return CutFrame(Image, Mask, Frames, frame);
 }
 
 std::unique_ptr<TSkin> TSkin::Load(const QString& skinFolder, QString* error) {
@@ -226,7 +272,8 @@ std::unique_ptr<TSkin> TSkin::Load(const QString& skinFolder, QString* error) {
         };
         const QMargins borders(border(1, image.width()), border(2, image.height()), border(3, image.width()),
                                border(4, image.height()));
-        skin->sections_.insert(QString::fromLatin1(name), TSection{image, borders});
+        skin->sections_.insert(QString::fromLatin1(name),
+                               TSection{image, ReadDenseImage(folder, items.value(0), image), borders});
     }
 
     for (const char* name : kGlobalImages) {
@@ -242,6 +289,16 @@ std::unique_ptr<TSkin> TSkin::Load(const QString& skinFolder, QString* error) {
         }
         if (image.FrameSize().isEmpty())
             continue;
+        // Frames cut at twice the density must fall on whole pixels of the 1x image too, and a dense image
+        // whose mask is missing or does not fit has no known transparency: then the 1x image serves alone.
+        if (image.Image.width() % image.Frames == 0) {
+            image.Image2x = ReadDenseImage(folder, items.value(0), image.Image);
+            if (!image.Mask.isNull() && !image.Image2x.isNull()) {
+                image.Mask2x = ReadDenseImage(folder, items[2], image.Mask);
+                if (image.Mask2x.isNull())
+                    image.Image2x = QImage();
+            }
+        }
         skin->globalInfo_.insert(QString::fromLatin1(name), image);
     }
     return skin;
@@ -264,7 +321,13 @@ bool TSkin::PaintSection(QPainter& painter, const QString& section, const QRect&
         return false;
     if (rect.isEmpty())
         return true;
-    qDrawBorderPixmap(&painter, rect, found->Borders, QPixmap::fromImage(found->Image));
+    const QPaintDevice* device = painter.device();
+    const bool dense = device && device->devicePixelRatio() > 1 && !found->Image2x.isNull();
+    const QImage& image = dense ? found->Image2x : found->Image;
+    // The borders are the index's pixels; within a twice-dense picture they cover twice as many.
+    const int ratio = dense ? 2 : 1;
+    qDrawBorderPixmap(&painter, rect, found->Borders, QPixmap::fromImage(image), image.rect(),
+                      found->Borders * ratio, QTileRules());
     return true;
 }
 

@@ -26,9 +26,12 @@
 //   MSGWARNING=message/warning.png, 1   ; a message box's picture, drawn at twice its 32 px
 //
 // A mask has the image's size and gives each pixel's opacity by its grey level (black transparent,
-// white opaque); an image without a mask shows magenta (#ff00ff) as transparent. Only regular files are
-// read, each up to a few megabytes. A section or image that cannot be read is left out, and so is an
-// image the style sheet names (its url becomes "none"); a skin without its index or its style sheet
+// white opaque); an image without a mask shows magenta (#ff00ff) as transparent. Beside each image (and
+// mask) of [Sections] and [GLOBALINFO] may lie the same at twice the density, "name@2x.png" for
+// "name.png": painted on screens of a device pixel ratio above 1, with borders and frames still counted
+// in the index's pixels. One that is not exactly twice the size is left out, and the other is painted. Only
+// regular files are read, each up to a few megabytes. A section or image that cannot be read is left out, and
+// so is an image the style sheet names (its url becomes "none"); a skin without its index or its style sheet
 // cannot be activated.
 
 #include <QColor>
@@ -72,10 +75,16 @@ struct TSkinImage {
     QImage Image;
     int Frames = 1;
     QImage Mask; // null: magenta is transparent
+    // The same frames at twice the density (device pixel ratio 2), each with its mask where Image has
+    // one; null when the skin has none.
+    QImage Image2x;
+    QImage Mask2x;
 
+    // In device-independent pixels, whichever density is painted.
     QSize FrameSize() const;
-    // Frame `index` (clamped to the frames there are) as a 32-bit image with its transparency applied.
-    QImage Frame(int index) const;
+    // Frame `index` (clamped to the frames there are) as a 32-bit image with its transparency applied, for
+    // a device of `devicePixelRatio`: above 1 the twice-dense frame where there is one.
+    QImage Frame(int index, qreal devicePixelRatio = 1) const;
 };
 
 class TSkin {
@@ -97,7 +106,8 @@ public:
 
     // Whether the skin has a painted section of that name (names compare without regard to case).
     bool HasSection(const QString& section) const;
-    // Paints the section stretched into `rect`; false (nothing painted) when the skin lacks it.
+    // Paints the section stretched into `rect`, at twice the density where the painter's device has a
+    // ratio above 1 and the skin has it; false (nothing painted) when the skin lacks the section.
     bool PaintSection(QPainter& painter, const QString& section, const QRect& rect) const;
     // A GLOBALINFO image, or nullptr when the skin lacks it.
     const TSkinImage* GlobalImage(const QString& name) const;
@@ -105,6 +115,7 @@ public:
 private:
     struct TSection {
         QImage Image;
+        QImage Image2x; // device pixel ratio 2, or null
         QMargins Borders;
     };
     QString name_;

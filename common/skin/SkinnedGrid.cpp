@@ -109,9 +109,10 @@ void TSkinnedItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             state = TCheckImageState::csPressed;
         else if (opt.state & QStyle::State_MouseOver)
             state = TCheckImageState::csHot;
-        const QImage image = checkImages_.Image(kind, state);
+        const QImage image =
+            checkImages_.Image(kind, state, painter->device() ? painter->device()->devicePixelRatio() : 1);
         if (!image.isNull()) {
-            painter->drawImage(box.topLeft(), image);
+            painter->drawImage(QRectF(box.topLeft(), image.deviceIndependentSize()), image);
         } else {
             const QStyle* style = StyleOf(opt);
             if (radio) {

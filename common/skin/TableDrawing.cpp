@@ -154,13 +154,15 @@ void FitColumnToScrollBar(QTableView* grid, int column, int width, int fillerCol
     FitColumn(grid, grid ? grid->horizontalHeader() : nullptr, column, width, fillerColumn);
 }
 
-QImage TCheckImageList::Image(TCheckImageKind kind, TCheckImageState state) const {
+QImage TCheckImageList::Image(TCheckImageKind kind, TCheckImageState state, qreal devicePixelRatio) const {
     const auto index = static_cast<std::size_t>(IndexOf(kind, state));
-    return index < images_.size() ? images_[index] : QImage();
+    const std::vector<QImage>& images = devicePixelRatio > 1 && !images2x_.empty() ? images2x_ : images_;
+    return index < images.size() ? images[index] : QImage();
 }
 
 void TCheckImageList::Clear() {
     images_.clear();
+    images2x_.clear();
     size_ = {};
 }
 
@@ -168,33 +170,47 @@ void TCheckImageList::BuildFromSkin(const TSkin& skin) {
     Clear();
     std::array<const TSkinImage*, kCheckImageNames.size()> sources{};
     QSize size;
+    bool dense = false;
     for (std::size_t i = 0; i < kCheckImageNames.size(); ++i) {
         sources[i] = skin.GlobalImage(QString::fromLatin1(kCheckImageNames[i]));
-        if (sources[i])
+        if (sources[i]) {
             size = size.expandedTo(sources[i]->FrameSize());
+            dense = dense || !sources[i]->Image2x.isNull();
+        }
     }
     // A skin with none of the images leaves the grid to the style's indicators.
     if (size.isEmpty())
         return;
     size_ = size;
-    QImage empty(size, QImage::Format_ARGB32_Premultiplied);
-    empty.fill(Qt::transparent);
-    images_.push_back(empty);
-    for (const TSkinImage* source : sources) {
-        for (const int frame : StateFrames(source ? source->Frames : 1)) {
-            if (!source) {
-                images_.emplace_back();
-                continue;
+    auto build = [&](std::vector<QImage>& images, int ratio) {
+        QImage empty(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        empty.setDevicePixelRatio(ratio);
+        empty.fill(Qt::transparent);
+        images.push_back(empty);
+        for (const TSkinImage* source : sources) {
+            for (const int frame : StateFrames(source ? source->Frames : 1)) {
+                if (!source) {
+                    images.emplace_back();
+                    continue;
+                }
+                // Centred in device-independent pixels; a 1x frame on the dense canvas is enlarged smoothly.
+                const QImage image = source->Frame(frame, ratio);
+                const QSizeF extent = image.deviceIndependentSize();
+                QImage state = empty.copy();
+                QPainter painter(&state);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(QRectF(QPointF((size.width() - static_cast<int>(extent.width())) / 2,
+                                                 (size.height() - static_cast<int>(extent.height())) / 2),
+                                         extent),
+                                  image);
+                painter.end();
+                images.push_back(state);
             }
-            const QImage image = source->Frame(frame);
-            QImage state = empty.copy();
-            QPainter painter(&state);
-            painter.drawImage((size.width() - image.width()) / 2, (size.height() - image.height()) / 2,
-                              image);
-            painter.end();
-            images_.push_back(state);
         }
-    }
+    };
+    build(images_, 1);
+    if (dense)
+        build(images2x_, 2);
 }
 
 void SetSkinnedCheckImages(QAbstractItemView* grid, TCheckImageList& imageList) {

@@ -71,10 +71,15 @@ public:
     }
 
     bool IsEmpty() const { return images_.empty(); }
+    // In device-independent pixels, at either density.
     QSize Size() const { return size_; }
     const std::vector<QImage>& Images() const { return images_; }
-    // The image of that kind and state; a null image when the list is empty or the skin lacked it.
-    QImage Image(TCheckImageKind kind, TCheckImageState state) const;
+    // The same at twice the density (device pixel ratio 2); empty when the skin has no such image, and a
+    // kind the skin has only at 1x is its 1x frame enlarged.
+    const std::vector<QImage>& DenseImages() const { return images2x_; }
+    // The image of that kind and state for a device of `devicePixelRatio`; a null image when the list is
+    // empty or the skin lacked it.
+    QImage Image(TCheckImageKind kind, TCheckImageState state, qreal devicePixelRatio = 1) const;
 
     void Clear();
     // Rebuilds the list from the skin's GLOBALINFO images. A kind the skin lacks keeps its four places
@@ -84,6 +89,7 @@ public:
 private:
     QSize size_;
     std::vector<QImage> images_;
+    std::vector<QImage> images2x_;
 };
 
 // With an active skin the list is rebuilt from it and becomes the grid's check images (the grid's

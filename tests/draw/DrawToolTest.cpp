@@ -100,8 +100,13 @@ TEST(DrawToolTest, DrawsEverySamplePictureAtItsSizeAndFormat) {
         EXPECT_TRUE(bytes.startsWith(png ? QByteArray("\x89PNG\r\n\x1a\n") : QByteArray("\xff\xd8\xff")));
         const QImage image = QImage::fromData(bytes, png ? "png" : "jpeg");
         ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.width(), picture.width);
-        EXPECT_EQ(image.height(), picture.height);
+        // Logos come at twice the density, and their resolution says so: 96 dpi per unit of density, so
+        // that the listed size is the size they are shown at.
+        const int density = picture.kind.startsWith("logo") ? 2 : 1;
+        EXPECT_EQ(image.width(), picture.width * density);
+        EXPECT_EQ(image.height(), picture.height * density);
+        EXPECT_EQ(qRound(image.dotsPerMeterX() * 0.0254), 96 * density);
+        EXPECT_EQ(qRound(image.dotsPerMeterY() * 0.0254), 96 * density);
 
         const QRgb corner = image.pixel(0, 0);
         const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);

@@ -5,6 +5,7 @@
 #include "LauncherTestSupport.h"
 
 #include "Countries.h"
+#include "PictureLabel.h"
 #include "dlgMain.h"
 #include "ini/IniFile.h"
 
@@ -380,9 +381,63 @@ void TMainWindowTest::sampleInstallation() {
              presenter.Messages.empty() ? "" : qPrintable(presenter.Messages[0].Text));
     QCOMPARE(window.windowTitle(), QStringLiteral("Arvenor Power Systems Korvexa 4.2  [Catalogue : ITALY]"));
     QCOMPARE(static_cast<QLabel*>(Part(window, "pnlTitle"))->text(), QStringLiteral(" Korvexa"));
+    // The sample logo is drawn at twice the density: shown at its listed 320 x 80, with all its pixels.
+    const auto* logo = static_cast<TPictureLabel*>(Part(window, "imgLogo"));
+    QCOMPARE(logo->size(), QSize(320, 80));
+    QCOMPARE(logo->PictureFor(2).size(), QSize(640, 160));
+    QCOMPARE(logo->pixmap().size(), QSize(640, 160));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(presenter.Messages.empty());
+}
+
+void TMainWindowTest::logoPicture_data() {
+    QTest::addColumn<int>("dotsPerMeter");
+    QTest::addColumn<int>("density");
+
+    QTest::newRow("72 dpi, as without a resolution") << 2835 << 1;
+    QTest::newRow("96 dpi") << 3780 << 1;
+    QTest::newRow("120 dpi") << 4724 << 1;
+    QTest::newRow("192 dpi") << 7560 << 2;
+    QTest::newRow("288 dpi") << 11339 << 3;
+    QTest::newRow("far too dense") << 100000 << 4;
+}
+
+void TMainWindowTest::logoPicture() {
+    QFETCH(int, dotsPerMeter);
+    QFETCH(int, density);
+
+    // 24 x 12 pixels in single-pixel stripes, which no enlarged smaller picture can give.
+    QImage picture(24, 12, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(20, 60, 200));
+    }
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
+    QCOMPARE(PictureDensity(picture), density);
+
+    TPictureLabel label;
+    label.SetPicture(picture);
+    const QSize shown = picture.size() / density;
+    QCOMPARE(label.PictureSize(), shown);
+    QCOMPARE(label.size(), shown);
+    QCOMPARE(label.pixmap().deviceIndependentSize(), QSizeF(shown));
+    // On every device the same place, filled with as many pixels as the device has; where that is the
+    // picture's own density, they are its pixels unchanged.
+    for (const int ratio : {1, 2, 3}) {
+        const QPixmap drawn = label.PictureFor(ratio);
+        QCOMPARE(drawn.deviceIndependentSize(), QSizeF(shown));
+        QCOMPARE(drawn.size(), shown * ratio);
+        if (ratio == density) {
+            QImage pixels = drawn.toImage().convertToFormat(picture.format());
+            pixels.setDevicePixelRatio(1);
+            QCOMPARE(pixels, picture);
+        }
+    }
+
+    label.SetPicture(QImage());
+    QVERIFY(label.PictureFor(2).isNull());
 }
 
 void TMainWindowTest::baseSelection() {

@@ -21,6 +21,8 @@ private slots:
     void idleHandler();
     void countryTable();
     void sampleInstallation();
+    void logoPicture_data();
+    void logoPicture();
     void baseSelection();
     void otherSelectors();
 };

@@ -7,6 +7,7 @@
 #include "skin/TableDrawing.h"
 
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QTreeView>
 
 #include <array>
@@ -139,3 +140,98 @@ TEST_F(CheckImagesTest, GridsUseSkinImagesOnlyWithAnActiveSkin) {
 }
 
 } // namespace
+
+namespace {
+
+// `frames` frames of 16 x 16 at `scale`, each a checkerboard of single device pixels in the frame's colour
+// and white: no enlarged 1x frame can look like it.
+QImage Checkered(int kind, int frames, int scale) {
+    const int side = 16 * scale;
+    QImage image(side * frames, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x + y) % 2 ? QColor(Qt::white).rgb() : FrameColour(kind, x / side).rgb());
+    }
+    return image;
+}
+
+// What the grid's delegate paints for a ticked check cell of 60 x 24 on a device of `ratio`.
+QImage PaintTickedCell(const TSkinnedItemDelegate& delegate, int ratio) {
+    QStandardItemModel model(1, 1);
+    auto* item = new QStandardItem;
+    item->setCheckable(true);
+    item->setCheckState(Qt::Checked);
+    model.setItem(0, 0, item);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 60, 24);
+    option.state = QStyle::State_Enabled;
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = Qt::Checked;
+
+    QImage canvas(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    delegate.paint(&painter, option, model.index(0, 0));
+    return canvas;
+}
+
+} // namespace
+
+// A ticked box painted on a device of ratio 2 shows the skin's twice-dense frame pixel for pixel, where
+// the 1x frame enlarged would show one colour; on a 1x device it is the 1x frame. The box keeps its
+// place and size in device-independent pixels.
+TEST_F(CheckImagesTest, DenseDevicesGetTheTwiceDenseFramesOfTheSameSize) {
+    FixtureSkin fixture("[Skin]\nStyleSheet=Fixture.qss\n[GLOBALINFO]\nBOXCHECKED=box.png, 3\n"
+                        "RADIOCHECKED=radio.png, 1\nRADIOUNCHECKED=radio-off.png, 2, radio-off-mask.png\n");
+    fixture.Save("box.png", Frames(3, 3, {16, 16}));
+    fixture.Save("box@2x.png", Checkered(3, 3, 2));
+    fixture.Save("radio.png", Frames(1, 1, {16, 16})); // at 1x only
+    // Two frames whose dense mask hides the first and last device pixel column of each.
+    fixture.Save("radio-off.png", Frames(0, 2, {16, 16}));
+    fixture.Save("radio-off-mask.png", Solid(Qt::white, 32, 16));
+    fixture.Save("radio-off@2x.png", Frames(0, 2, {32, 32}));
+    QImage denseMask(64, 32, QImage::Format_Grayscale8);
+    denseMask.fill(Qt::white);
+    for (int y = 0; y < 32; ++y) {
+        for (const int x : {0, 31, 32, 63})
+            denseMask.setPixel(x, y, 0);
+    }
+    fixture.Save("radio-off-mask@2x.png", denseMask);
+    ASSERT_TRUE(ActivateSkin(fixture.Load()));
+    QTreeView grid;
+    TSkinnedItemDelegate* delegate = InstallSkinnedGrid(&grid);
+    TCheckImageList list;
+    SetSkinnedCheckImages(&grid, list);
+    ASSERT_EQ(list.DenseImages().size(), 21u);
+    EXPECT_EQ(list.Size(), QSize(16, 16));
+    // A kind without a dense picture is its 1x frame enlarged, in the same place.
+    const QImage radio = list.Image(TCheckImageKind::ciRadioOn, TCheckImageState::csNormal, 2);
+    EXPECT_EQ(radio.deviceIndependentSize(), QSizeF(16, 16));
+    EXPECT_EQ(QColor(radio.pixel(16, 16)), FrameColour(1, 0));
+    for (const TCheckImageState state : {TCheckImageState::csNormal, TCheckImageState::csHot}) {
+        const QImage masked = list.Image(TCheckImageKind::ciRadioOff, state, 2);
+        const int frame = state == TCheckImageState::csHot ? 1 : 0;
+        for (const int y : {0, 16, 31}) {
+            EXPECT_EQ(qAlpha(masked.pixel(0, y)), 0);
+            EXPECT_EQ(QColor(masked.pixel(1, y)), FrameColour(0, frame));
+            EXPECT_EQ(QColor(masked.pixel(30, y)), FrameColour(0, frame));
+            EXPECT_EQ(qAlpha(masked.pixel(31, y)), 0);
+        }
+    }
+
+    // The box lies after the cell's padding of 5, centred in its height: at (5, 4) in either density.
+    const QPoint box(5, 4);
+    const QImage frame = ActiveSkin()->GlobalImage("BOXCHECKED")->Frame(0, 2);
+    const QImage dense = PaintTickedCell(*delegate, 2);
+    int differences = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            differences += dense.pixel(box.x() * 2 + x, box.y() * 2 + y) != frame.pixel(x, y);
+    }
+    EXPECT_EQ(differences, 0);
+    const QImage plain = PaintTickedCell(*delegate, 1);
+    for (const QPoint& corner : {box, box + QPoint(1, 0), box + QPoint(15, 15)})
+        EXPECT_EQ(QColor(plain.pixel(corner)), FrameColour(3, 0));
+    EXPECT_NE(QColor(plain.pixel(box - QPoint(1, 0))), FrameColour(3, 0));
+}

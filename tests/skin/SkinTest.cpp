@@ -8,14 +8,18 @@
 #include "skin/KitFont.h"
 #include "skin/TableDrawing.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
+
+#include <optional>
 
 using namespace kvx;
 
@@ -159,7 +163,8 @@ TEST_F(SkinTest, UnreadableImagesAreLeftOutOfAnOtherwiseGoodSkin) {
 
 // Pipes and devices in a skin's place are never opened for reading: a skin whose index or style sheet is
 // one cannot be activated, and an image that is one is left out, as a broken image is; the style sheet
-// names such an image nowhere, since the toolkit would read it whenever it paints.
+// names such an image nowhere, since the toolkit would read it whenever it paints, nor one whose
+// twice-dense picture is one, since the toolkit would read that on a dense screen.
 TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
     const auto fsPath = [](const QString& file) {
         return std::filesystem::path(QFile::encodeName(file).toStdString());
@@ -185,7 +190,8 @@ TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
                        "[GLOBALINFO]\nBOXCHECKED=box.png, 1\nRADIOCHECKED=radio.png, 1, radio-mask.png\n",
                        "QComboBox::down-arrow { image: url(\"@SKIN@/arrow.png\"); }\n"
                        "QCheckBox::indicator { image: url('@SKIN@/tick.png'); }\n"
-                       "QSpinBox::up-arrow { image: url(@SKIN@/up.png); }\n");
+                       "QSpinBox::up-arrow { image: url(@SKIN@/up.png); }\n"
+                       "QRadioButton::indicator { image: url(@SKIN@/dot.png); }\n");
     ASSERT_TRUE(makePipe(images, "selection.png"));
     ASSERT_TRUE(makePipe(images, "box.png"));
     ASSERT_TRUE(makePipe(images, "radio-mask.png"));
@@ -195,6 +201,10 @@ TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
     ASSERT_TRUE(
         kvx::test::MakeDevice(fsPath(QDir(images.Folder()).filePath("up.png")), kvx::test::TDevice::Zero));
     images.Save("row.png", Solid(Qt::blue));
+    // Good pictures with a pipe as their twice-dense picture.
+    ASSERT_TRUE(makePipe(images, "row@2x.png"));
+    images.Save("dot.png", Solid(Qt::green, 16, 16));
+    ASSERT_TRUE(makePipe(images, "dot@2x.png"));
     images.Save("radio.png", Solid(Qt::red, 16, 16));
     images.Save("tick.png", Solid(Qt::green, 16, 16));
     const kvx::test::TFifoWatchdog watchdog(pipes);
@@ -215,6 +225,7 @@ TEST_F(SkinTest, PipesAndDevicesInASkinAreLeftOutUnread) {
     EXPECT_FALSE(sheet.contains("arrow.png")) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("up.png")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("QComboBox::down-arrow { image: none; }")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("QRadioButton::indicator { image: none; }")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(QDir(images.Folder()).filePath("tick.png"))) << sheet.toStdString();
     EXPECT_FALSE(watchdog.Fired()) << "a pipe of the skin was opened for reading";
 }
@@ -252,3 +263,126 @@ TEST_F(SkinTest, AnotherCopyOfTheKitSeesTheSkinThroughTheApplication) {
 }
 
 } // namespace
+
+namespace {
+
+// A section of `size` x `size` device pixels: an outer ring in `outer`, the next in `inner`, the rest in
+// `centre`. At 1x the section's border of one pixel is the outer ring alone.
+QImage Ringed(int size, const QColor& outer, const QColor& inner, const QColor& centre) {
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(outer);
+    QPainter painter(&image);
+    painter.fillRect(QRect(1, 1, size - 2, size - 2), inner);
+    painter.fillRect(QRect(2, 2, size - 4, size - 4), centre);
+    return image;
+}
+
+// What the section paints into a 10 x 10 rectangle on a device of `ratio`.
+QImage PaintedSection(const TSkin& skin, int ratio) {
+    QImage canvas(10 * ratio, 10 * ratio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    EXPECT_TRUE(skin.PaintSection(painter, "SELECTION_FOR_TABLE", QRect(0, 0, 10, 10)));
+    return canvas;
+}
+
+} // namespace
+
+// The 1x section is red with a blue border of one pixel; the dense one has the blue border two device
+// pixels wide, its inner half yellow, and a green middle: only the dense picture can give yellow.
+TEST_F(SkinTest, DenseDevicesGetTheTwiceDenseSectionWithTheSameBorders) {
+    FixtureSkin fixture(
+        "[Skin]\nStyleSheet=Fixture.qss\n[Sections]\nSELECTION_FOR_TABLE=sel.png, 1, 1, 1, 1\n");
+    fixture.Save("sel.png", Ringed(4, Qt::blue, Qt::red, Qt::red));
+    fixture.Save("sel@2x.png", Ringed(8, Qt::blue, Qt::yellow, Qt::green));
+    const auto skin = fixture.Load();
+    ASSERT_NE(skin, nullptr);
+
+    const QImage dense = PaintedSection(*skin, 2);
+    for (const auto& [x, colour] : std::vector<std::pair<int, QColor>>{{0, Qt::blue},
+                                                                       {1, Qt::yellow},
+                                                                       {2, Qt::green},
+                                                                       {10, Qt::green},
+                                                                       {17, Qt::green},
+                                                                       {18, Qt::yellow},
+                                                                       {19, Qt::blue}}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(QColor(dense.pixel(x, x)), colour);
+        EXPECT_EQ(QColor(dense.pixel(x, 10)), x == 10 ? Qt::green : colour);
+    }
+
+    const QImage plain = PaintedSection(*skin, 1);
+    EXPECT_EQ(QColor(plain.pixel(0, 5)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(plain.pixel(1, 5)), QColor(Qt::red));
+    EXPECT_EQ(QColor(plain.pixel(9, 5)), QColor(Qt::blue));
+}
+
+// A twice-dense picture that cannot serve is left out, as other damage of a skin is: the 1x one is then
+// painted on every device, and a check image keeps its 1x frames.
+TEST_F(SkinTest, AFaultyTwiceDensePictureIsLeftOut) {
+    struct Case {
+        const char* name;
+        QByteArray section2x;               // empty: no file
+        std::optional<QSize> box2x, mask2x; // nullopt: no file
+        bool boxNotAPicture = false;
+    };
+    const auto png = [](const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, std::nullopt, std::nullopt},
+        {"damaged", "not a picture", std::nullopt, std::nullopt, true},
+        {"same size as 1x", png(Solid(Qt::green, 4, 4)), QSize(32, 16), QSize(32, 16)},
+        {"three times the size", png(Solid(Qt::green, 12, 12)), QSize(96, 48), QSize(96, 48)},
+        {"dense mask missing", {}, QSize(64, 32), std::nullopt},
+        {"dense mask mis-sized", {}, QSize(64, 32), QSize(32, 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureSkin fixture("[Skin]\nStyleSheet=Fixture.qss\n[Sections]\nSELECTION_FOR_TABLE=sel.png\n"
+                            "[GLOBALINFO]\nRADIOCHECKED=radio.png, 2, radio-mask.png\n");
+        fixture.Save("sel.png", Solid(Qt::red, 4, 4));
+        fixture.Save("radio.png", Solid(Qt::red, 32, 16));
+        fixture.Save("radio-mask.png", Solid(Qt::white, 32, 16));
+        if (!c.section2x.isEmpty())
+            fixture.Write("sel@2x.png", c.section2x);
+        if (c.boxNotAPicture)
+            fixture.Write("radio@2x.png", "not a picture");
+        if (c.box2x)
+            fixture.Save("radio@2x.png", Solid(Qt::green, c.box2x->width(), c.box2x->height()));
+        if (c.mask2x)
+            fixture.Save("radio-mask@2x.png", Solid(Qt::white, c.mask2x->width(), c.mask2x->height()));
+        const auto skin = fixture.Load();
+        ASSERT_NE(skin, nullptr);
+
+        EXPECT_EQ(QColor(PaintedSection(*skin, 2).pixel(10, 10)), QColor(Qt::red));
+        const TSkinImage* radio = skin->GlobalImage("RADIOCHECKED");
+        ASSERT_NE(radio, nullptr);
+        EXPECT_TRUE(radio->Image2x.isNull());
+        EXPECT_EQ(radio->FrameSize(), QSize(16, 16));
+        const QImage frame = radio->Frame(1, 2);
+        EXPECT_EQ(frame.size(), QSize(16, 16));
+        EXPECT_EQ(QColor(frame.pixel(8, 8)), QColor(Qt::red));
+    }
+}
+
+TEST_F(SkinTest, TheShippedSkinHasEveryPictureAtTwiceTheDensity) {
+    const auto skin = TSkin::Load(KVX_SAMPLE_SKIN);
+    ASSERT_NE(skin, nullptr);
+    for (const char* name : {"RADIOUNCHECKED", "RADIOCHECKED", "BOXUNCHECKED", "BOXCHECKED", "BOXGRAYED"}) {
+        SCOPED_TRACE(name);
+        const TSkinImage* image = skin->GlobalImage(name);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Image2x.size(), image->Image.size() * 2);
+        EXPECT_EQ(image->FrameSize(), QSize(16, 16));
+        const QImage frame = image->Frame(0, 2);
+        EXPECT_EQ(frame.size(), QSize(32, 32));
+        EXPECT_EQ(frame.devicePixelRatio(), 2);
+        EXPECT_EQ(frame.deviceIndependentSize(), QSizeF(16, 16));
+    }
+}

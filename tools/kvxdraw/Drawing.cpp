@@ -5,8 +5,12 @@
 
 namespace kvxdraw {
 
+int PictureDensity(PictureKind kind) {
+    return kind == PictureKind::LogoMain || kind == PictureKind::LogoInfo ? 2 : 1;
+}
+
 QImage DrawPicture(const PictureEntry& entry) {
-    const QSize size(entry.width, entry.height);
+    const QSize size = QSize(entry.width, entry.height) * PictureDensity(entry.kind);
     using F = CabinetFamily;
     using Form = CabinetForm;
     using V = CabinetView;

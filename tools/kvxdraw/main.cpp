@@ -59,10 +59,11 @@ bool WritePicture(const QImage& image, const kvxdraw::PictureEntry& entry, const
         writer.setQuality(JpegQuality);
     }
     // A new QImage takes its resolution from the screen, and that would make the files depend on the
-    // platform that drew them.
+    // platform that drew them. 96 dpi per unit of density: the reader learns the shown size from it.
+    const int dotsPerMeter = 3780 * kvxdraw::PictureDensity(entry.kind);
     QImage out = image;
-    out.setDotsPerMeterX(3780); // 96 dpi
-    out.setDotsPerMeterY(3780);
+    out.setDotsPerMeterX(dotsPerMeter);
+    out.setDotsPerMeterY(dotsPerMeter);
     if (!writer.write(out)) {
         error = QString("cannot encode %1: %2").arg(path, writer.errorString());
         file.cancelWriting();

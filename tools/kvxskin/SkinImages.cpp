@@ -168,39 +168,42 @@ QImage MagentaBackground(const QImage& image) {
     return keyed;
 }
 
-QImage ColumnHeader() {
+QImage ColumnHeader(int scale) {
     // 8 x 30, stretched between a 1 px top, right and bottom border.
-    QImage image = Canvas(8, 30);
+    QImage image = Canvas(8 * scale, 30 * scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     QLinearGradient gradient(0, 0, 0, 30);
     gradient.setColorAt(0, HeaderTop);
     gradient.setColorAt(1, HeaderBottom);
-    p.fillRect(image.rect(), gradient);
+    p.fillRect(QRect(0, 0, 8, 30), gradient);
     p.fillRect(QRect(0, 0, 8, 1), Qt::white);
     p.fillRect(QRect(7, 4, 1, 22), HeaderSeparator);
     p.fillRect(QRect(0, 29, 8, 1), GridBorder);
     return image;
 }
 
-QImage RowHeader() {
-    QImage image = Canvas(12, 12);
+QImage RowHeader(int scale) {
+    QImage image = Canvas(12 * scale, 12 * scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     QLinearGradient gradient(0, 0, 12, 0);
     gradient.setColorAt(0, HeaderTop);
     gradient.setColorAt(1, HeaderBottom);
-    p.fillRect(image.rect(), gradient);
+    p.fillRect(QRect(0, 0, 12, 12), gradient);
     p.fillRect(QRect(0, 11, 12, 1), HeaderSeparator);
     p.fillRect(QRect(11, 0, 1, 12), GridBorder);
     return image;
 }
 
-QImage Selection() {
-    QImage image = Canvas(8, 24);
+QImage Selection(int scale) {
+    QImage image = Canvas(8 * scale, 24 * scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     QLinearGradient gradient(0, 0, 0, 24);
     gradient.setColorAt(0, QColor(0x33, 0x7f, 0xc2));
     gradient.setColorAt(1, QColor(0x27, 0x6c, 0xad));
-    p.fillRect(image.rect(), gradient);
+    p.fillRect(QRect(0, 0, 8, 24), gradient);
     p.fillRect(QRect(0, 0, 8, 1), QColor(0x5a, 0x9b, 0xd3));
     p.fillRect(QRect(0, 23, 8, 1), QColor(0x1d, 0x5a, 0x94));
     return image;

@@ -24,9 +24,10 @@ QImage OpaqueForMask(const QImage& image);
 QImage MaskOf(const QImage& image);
 QImage MagentaBackground(const QImage& image);
 
-QImage ColumnHeader();
-QImage RowHeader();
-QImage Selection();
+// The grid's sections at `scale`; their borders keep to whole logical pixels.
+QImage ColumnHeader(int scale);
+QImage RowHeader(int scale);
+QImage Selection(int scale);
 
 // A chevron for drop-down and spin buttons (`up` or down), `enabled` or greyed.
 QImage Arrow(bool up, bool enabled, int scale);

@@ -24,7 +24,7 @@ constexpr char Usage[] =
     "  images/check/     the grid's check images, frames side by side, with masks or magenta\n"
     "  images/indicator/ check box and radio button indicators of the style sheet\n"
     "  images/message/   the pictures of the message boxes, drawn at twice their size\n"
-    "Images the style sheet uses come also at twice the size (@2x).\n";
+    "Every other image comes also at twice the size (name@2x.png), for screens of twice the density.\n";
 
 bool Write(const QDir& folder, const QString& name, const QImage& image) {
     const QString path = folder.filePath(name);
@@ -64,35 +64,42 @@ QString StateName(State state) {
     }
 }
 
-bool DrawAll(const QDir& out) {
-    bool ok = Write(out, "images/colheader.png", ColumnHeader()) &&
-              Write(out, "images/rowheader.png", RowHeader()) &&
-              Write(out, "images/selection.png", Selection());
-
-    // The grid's check images: radios with masks, boxes on magenta; one to three frames (normal, hot,
-    // pressed).
-    const std::vector<QImage> radioOff = {RadioButton(false, State::Normal, 1),
-                                          RadioButton(false, State::Hot, 1),
-                                          RadioButton(false, State::Pressed, 1)};
-    const std::vector<QImage> radioOn = {RadioButton(true, State::Normal, 1),
-                                         RadioButton(true, State::Hot, 1),
-                                         RadioButton(true, State::Pressed, 1)};
+// The grid's check images of the kit at `scale`: radios with masks, boxes on magenta; one to three frames
+// (normal, hot, pressed).
+bool DrawCheckImages(const QDir& out, int scale) {
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    auto file = [&](const QString& name) {
+        return "images/check/" + name + suffix + ".png";
+    };
+    const std::vector<QImage> radioOff = {RadioButton(false, State::Normal, scale),
+                                          RadioButton(false, State::Hot, scale),
+                                          RadioButton(false, State::Pressed, scale)};
+    const std::vector<QImage> radioOn = {RadioButton(true, State::Normal, scale),
+                                         RadioButton(true, State::Hot, scale),
+                                         RadioButton(true, State::Pressed, scale)};
+    bool ok = true;
     for (const auto& [name, frames] :
          {std::pair{QString("radio-unchecked"), radioOff}, {"radio-checked", radioOn}}) {
         const QImage strip = Strip(frames);
-        ok = ok && Write(out, "images/check/" + name + ".png", OpaqueForMask(strip)) &&
-             Write(out, "images/check/" + name + "-mask.png", MaskOf(strip));
+        ok = ok && Write(out, file(name), OpaqueForMask(strip)) &&
+             Write(out, file(name + "-mask"), MaskOf(strip));
     }
-    ok =
-        ok &&
-        Write(out, "images/check/box-unchecked.png",
-              MagentaBackground(
-                  Strip({CheckBox(Mark::Clear, State::Normal, 1), CheckBox(Mark::Clear, State::Hot, 1)}))) &&
-        Write(out, "images/check/box-checked.png",
-              MagentaBackground(
-                  Strip({CheckBox(Mark::Ticked, State::Normal, 1), CheckBox(Mark::Ticked, State::Hot, 1),
-                         CheckBox(Mark::Ticked, State::Pressed, 1)}))) &&
-        Write(out, "images/check/box-grayed.png", MagentaBackground(CheckBox(Mark::Mixed, State::Normal, 1)));
+    return ok &&
+           Write(out, file("box-unchecked"),
+                 MagentaBackground(Strip({CheckBox(Mark::Clear, State::Normal, scale),
+                                          CheckBox(Mark::Clear, State::Hot, scale)}))) &&
+           Write(out, file("box-checked"),
+                 MagentaBackground(Strip({CheckBox(Mark::Ticked, State::Normal, scale),
+                                          CheckBox(Mark::Ticked, State::Hot, scale),
+                                          CheckBox(Mark::Ticked, State::Pressed, scale)}))) &&
+           Write(out, file("box-grayed"), MagentaBackground(CheckBox(Mark::Mixed, State::Normal, scale)));
+}
+
+bool DrawAll(const QDir& out) {
+    bool ok = WriteScaled(out, "images/colheader", ColumnHeader) &&
+              WriteScaled(out, "images/rowheader", RowHeader) &&
+              WriteScaled(out, "images/selection", Selection) && DrawCheckImages(out, 1) &&
+              DrawCheckImages(out, 2);
 
     // The style sheet's indicators, one image per mark and state.
     for (const State state : {State::Normal, State::Hot, State::Pressed, State::Disabled}) {
