@@ -197,7 +197,8 @@ void TMainWindowTest::fitsTheScreen() {
     }
     QWidget* title = Part(window, "pnlBackTitle");
     QVERIFY(area.contains(QRect(title->mapToGlobal(QPoint()), title->size())));
-    QWidget* container = Part(window, "pnlContainer");
+    // The forms' area, scrolled where a form needs more room than the screen has, reaches the bottom.
+    QWidget* container = Part(window, "scrContainer");
     QCOMPARE(container->geometry().bottom(), window.height() - 1);
 }
 
