@@ -1,30 +1,33 @@
 // The engine's dialogs used from the keyboard alone: Tab visits every enabled control once in reading
 // order, and the Alt+letter keys of a window never clash, in each language of the sample installation.
 
+#include "KeyboardChecks.h"
 #include "SampleEngine.h"
+#include "interface/Selectors.h"
+#include "results/FramePreview.h"
+#include "results/dlgAccessories.h"
+#include "results/dlgAllResults.h"
+#include "results/dlgBatteryChargers.h"
 #include "results/dlgCustomizeResult.h"
 #include "results/dlgPreviewResults.h"
-#include "skin/MireltaComponents.h"
+#include "results/dlgZoom.h"
 #include "skin/Mnemonics.h"
 #include "wizards/dlgWizardAdvanced.h"
 #include "wizards/dlgWizardAdvancedDevice.h"
 #include "wizards/dlgWizardBase.h"
 #include "wizards/dlgWizardBaseExtraParams.h"
 #include "wizards/dlgWizardModular.h"
+#include "wizards/dlgWizardRuntime.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <functional>
 #include <map>
-#include <memory>
 
 namespace kvx {
 // A window of ours, as the keeper recognises them by their class.
@@ -44,7 +47,11 @@ struct TOpened {
     QWidget* Window = nullptr;
 };
 
-using TOpen = std::function<TOpened(TSampleEngine&)>;
+// How a dialog is opened, and controls its Tab chain must hold in that state.
+struct TDialogCase {
+    std::function<TOpened(TSampleEngine&)> Open;
+    QStringList MustReach;
+};
 
 TDeviceLookup NoDevices() {
     TDeviceLookup lookup;
@@ -66,6 +73,13 @@ TSampleEngine& Fresh(TSampleEngine& sample) {
     return sample;
 }
 
+// The engine after a search whose first configuration can have its runtime lowered and reset.
+TSampleEngine& Searched(TSampleEngine& sample) {
+    sample.Search(5, 120);
+    sample.engine.Setup.NewConfiguration = false;
+    return sample;
+}
+
 TOpened Embedded(QWidget* form, TSampleEngine& sample) {
     sample.window.resize(1000, 700);
     sample.container.resize(1000, 700);
@@ -79,90 +93,101 @@ TOpened Windowed(QWidget* form) {
     return {form, form};
 }
 
-const std::map<QString, TOpen>& Dialogs() {
+const std::map<QString, TDialogCase>& Dialogs() {
     static TDeviceArray devices;
-    static const std::map<QString, TOpen> dialogs = {
-        {QStringLiteral("base wizard"),
-         [](TSampleEngine& s) {
-             return Embedded(new TFrmWizardBase(*s.context, &s.container), s);
-         }},
+    static TRuntimeWizardChoice runtimeChoice;
+    static TUps ups;
+    static const std::map<QString, TDialogCase> dialogs = {
+        {QStringLiteral("base wizard, phases"),
+         {[](TSampleEngine& s) { return Embedded(new TFrmWizardBase(*Fresh(s).context, &s.container), s); },
+          {"optInSinglePhase", "optOutSinglePhase", "opt_VoltageInternational", "ButtonNext"}}},
+        {QStringLiteral("base wizard, power and runtime"),
+         {[](TSampleEngine& s) {
+              return Embedded(new TFrmWizardBase(*Searched(s).context, &s.container), s);
+          },
+          {"edtPowerValue", "opt_kVA", "edtRuntimeMinutes", "edtRuntimePowerPercent", "chkBattCabModular",
+           "btnExtraParams", "ButtonBack"}}},
         {QStringLiteral("extra parameters"),
-         [](TSampleEngine& s) {
-             auto* wizard = new TFrmWizardBase(*Fresh(s).context, &s.container);
-             return Windowed(new TFrmWizardBaseExtraParams(*s.context, *wizard, wizard));
-         }},
-        {QStringLiteral("modular wizard"),
-         [](TSampleEngine& s) {
-             return Embedded(new TFrmWizardModular(*s.context, &s.container), s);
-         }},
+         {[](TSampleEngine& s) {
+              auto* wizard = new TFrmWizardBase(*Fresh(s).context, &s.container);
+              return Windowed(new TFrmWizardBaseExtraParams(*s.context, *wizard, wizard));
+          },
+          {"chkShowPrices", "ButtonOk"}}},
+        {QStringLiteral("modular wizard, families"),
+         {[](TSampleEngine& s) {
+              return Embedded(new TFrmWizardModular(*Fresh(s).context, &s.container), s);
+          },
+          {"optCorvane", "ButtonNext"}}},
+        {QStringLiteral("modular wizard, runtime"),
+         {[](TSampleEngine& s) {
+              return Embedded(new TFrmWizardModular(*Searched(s).context, &s.container), s);
+          },
+          {"spnHours", "spnMinutes", "spnPowerPercent", "optModular", "ButtonNext"}}},
         {QStringLiteral("advanced wizard"),
-         [](TSampleEngine& s) {
-             devices.clear();
-             Fresh(s).engine.Setup.ConfigurationType = ctAdvanced;
-             return Embedded(new TFrmWizardAdvanced(*s.context, NoDevices(), devices, &s.container), s);
-         }},
+         {[](TSampleEngine& s) {
+              devices = {{7, dcServer, "Brand", "Model", 400, 2}};
+              Fresh(s).engine.Setup.ConfigurationType = ctAdvanced;
+              return Embedded(new TFrmWizardAdvanced(*s.context, NoDevices(), devices, &s.container), s);
+          },
+          {"VstData", "btnAdd", "btnClear", "ButtonOk"}}},
         {QStringLiteral("device"),
-         [](TSampleEngine& s) {
-             return Windowed(new TFrmWizardAdvancedDevice(*s.context, NoDevices()));
-         }},
+         {[](TSampleEngine& s) { return Windowed(new TFrmWizardAdvancedDevice(*s.context, NoDevices())); },
+          {"optServer", "ButtonCancel"}}},
+        {QStringLiteral("runtime wizard"),
+         {[](TSampleEngine& s) {
+              runtimeChoice = {};
+              return Embedded(new TFrmWizardRuntime(*Fresh(s).context, RuntimeModelData(*s.engine.Ups),
+                                                    runtimeChoice, &s.container),
+                              s);
+          },
+          {"cmbFamily", "ButtonOk"}}},
         {QStringLiteral("preview"),
-         [](TSampleEngine& s) {
-             s.Search(3, 10);
-             return Embedded(new TFrmPreviewResults(*s.context, &s.container), s);
-         }},
+         {[](TSampleEngine& s) {
+              Searched(s);
+              auto* preview = new TFrmPreviewResults(*s.context, &s.container);
+              // Lowered once, so that Reset has something to undo and Reduce can go on.
+              preview->Panel(0)->findChild<QPushButton*>(QStringLiteral("btnRuntimeLower"))->click();
+              return Embedded(preview, s);
+          },
+          {"btnRuntimeLower", "btnReset", "btnSelect", "btnChangeParams"}}},
+        {QStringLiteral("results browser"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              return Embedded(new TFrmAllResults(*s.context, &s.container), s);
+          },
+          {"ButtonCancel"}}},
         {QStringLiteral("customisation"),
-         [](TSampleEngine& s) {
-             s.Search(3, 10);
-             auto* form = new TFrmCustomizeResult(*s.context);
-             form->SetUpsToCustomize(&s.engine.Results->front());
-             form->SetSearchParameters(s.engine.SearchParameters);
-             return Windowed(form);
-         }},
+         {[](TSampleEngine& s) {
+              Searched(s);
+              auto* form = new TFrmCustomizeResult(*s.context);
+              form->SetUpsToCustomize(&s.engine.Results->front());
+              form->SetSearchParameters(s.engine.SearchParameters);
+              return Windowed(form);
+          },
+          {"VstComponents", "btnHardware", "btnSave", "ButtonOk"}}},
+        {QStringLiteral("accessories"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              ups = s.engine.Results->front();
+              return Windowed(new TFrmAccessories(*s.context, &ups, acHardware));
+          },
+          {"VstItems", "ButtonOk", "ButtonCancel"}}},
+        {QStringLiteral("chargers"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              ups = s.engine.Results->front();
+              return Windowed(new TFrmBatteryChargers(*s.context, &ups, 0));
+          },
+          {"VstItems", "ButtonOk", "ButtonCancel"}}},
+        {QStringLiteral("zoom"),
+         {[](TSampleEngine& s) {
+              QImage picture(300, 200, QImage::Format_RGB32);
+              picture.fill(Qt::gray);
+              return Windowed(new TFrmZoom(*s.context, QStringLiteral("OL 3 kVA"), picture));
+          },
+          {"ButtonCancel"}}},
     };
     return dialogs;
-}
-
-// Reading order: top to bottom, and left to right where two overlap vertically.
-bool Before(const QRect& a, const QRect& b) {
-    if (a.top() < b.bottom() && b.top() < a.bottom())
-        return a.left() < b.left();
-    return a.top() < b.top();
-}
-
-QRect InWindow(const QWidget* widget, const QWidget* window) {
-    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-}
-
-// The section a control reads in: its titled section, or the command bar, or the control itself.
-const QWidget* Block(const QWidget* control) {
-    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<const TSectionPanelEx*>(w) || qobject_cast<const TCommandPanelBase*>(w))
-            return w;
-    }
-    return control;
-}
-
-bool ReadsBefore(const QWidget* a, const QWidget* b, const QWidget* window) {
-    const QWidget* blockA = Block(a);
-    const QWidget* blockB = Block(b);
-    if (blockA != blockB)
-        return Before(InWindow(blockA, window), InWindow(blockB, window));
-    return Before(InWindow(a, window), InWindow(b, window));
-}
-
-QList<QWidget*> TabStops(QWidget* form) {
-    QList<QWidget*> stops;
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form->window()) &&
-            !w->focusProxy() && w->window() == form->window())
-            stops << w;
-    }
-    return stops;
-}
-
-QString Describe(const QWidget* w) {
-    return w ? QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()))
-             : QStringLiteral("nothing");
 }
 
 class TKeyboardTest : public QObject {
@@ -171,57 +196,29 @@ class TKeyboardTest : public QObject {
 private slots:
     void tabVisitsEveryControlOnceInReadingOrder_data() {
         QTest::addColumn<QString>("dialog");
-        for (const auto& [name, open] : Dialogs())
+        for (const auto& [name, dialog] : Dialogs())
             QTest::newRow(qPrintable(name)) << name;
     }
     void tabVisitsEveryControlOnceInReadingOrder() {
         QFETCH(QString, dialog);
         TSampleEngine sample;
         QVERIFY(sample.Started);
-        const TOpened opened = Dialogs().at(dialog)(sample);
+        const TDialogCase& tested = Dialogs().at(dialog);
+        const TOpened opened = tested.Open(sample);
         QWidget* window = opened.Window;
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::qWait(20); // the forms fill themselves at their first idle moment
-
-        const QList<QWidget*> stops = TabStops(opened.Form);
-        QVERIFY(!stops.isEmpty());
-        QWidget* first = stops.front();
-        for (QWidget* stop : stops) {
-            if (ReadsBefore(stop, first, window))
-                first = stop;
-        }
-        first->setFocus(Qt::TabFocusReason);
-        QList<QWidget*> visited{first};
-        for (int i = 0; i < stops.size() * 2; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget* now = QApplication::focusWidget();
-            QVERIFY2(now && opened.Form->isAncestorOf(now), qPrintable(Describe(now)));
-            if (now == first)
-                break;
-            QVERIFY2(!visited.contains(now), qPrintable(QStringLiteral("again: ") + Describe(now)));
-            QVERIFY2(ReadsBefore(visited.back(), now, window),
-                     qPrintable(Describe(visited.back()) + QStringLiteral(" before ") + Describe(now)));
-            visited << now;
-        }
-        for (QWidget* stop : stops) {
-            // Tab enters a group of options once, at its chosen one; the arrow keys move within it.
-            const auto sameGroup = [stop](QWidget* other) {
-                auto* option = qobject_cast<QRadioButton*>(stop);
-                return other == stop ||
-                       (option && option->autoExclusive() && qobject_cast<QRadioButton*>(other) &&
-                        other->parentWidget() == stop->parentWidget());
-            };
-            QVERIFY2(std::any_of(visited.begin(), visited.end(), sameGroup),
-                     qPrintable(QStringLiteral("never reached: ") + Describe(stop)));
-        }
+        // The forms fill themselves at their first idle moment, after they are shown.
+        QTest::qWait(20);
+        const QString fault = TabChainFault(opened.Form, window, tested.MustReach);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         delete opened.Form;
     }
 
     void lettersDoNotClash_data() {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("language");
-        for (const auto& [name, open] : Dialogs()) {
+        for (const auto& [name, dialog] : Dialogs()) {
             for (const char* language : {"ENG", "FRA", "ITA"})
                 QTest::newRow(qPrintable(name + QLatin1Char(' ') + QLatin1String(language)))
                     << name << QString::fromLatin1(language);
@@ -232,29 +229,11 @@ private slots:
         QFETCH(QString, language);
         TSampleEngine sample(false, reinterpret_cast<const char16_t*>(language.utf16()));
         QVERIFY(sample.Started);
-        const TOpened opened = Dialogs().at(dialog)(sample);
-        QCoreApplication::processEvents();
+        const TOpened opened = Dialogs().at(dialog).Open(sample);
+        QTest::qWait(20);
         AssignMnemonics(opened.Window);
-
-        std::map<QKeySequence, QString> owners;
-        int lettered = 0;
-        for (QWidget* w : opened.Window->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(opened.Window))
-                continue;
-            QString text;
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
-                text = button->text();
-            else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-                text = label->text();
-            const QKeySequence key = QKeySequence::mnemonic(text);
-            if (key.isEmpty())
-                continue;
-            ++lettered;
-            const auto [owner, added] = owners.emplace(key, text);
-            QVERIFY2(added, qPrintable(owner->second + QStringLiteral(" and ") + text + QStringLiteral(": ") +
-                                       key.toString()));
-        }
-        QVERIFY(lettered > 0);
+        const QString clash = LetterClash(opened.Window);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
         delete opened.Form;
     }
 
