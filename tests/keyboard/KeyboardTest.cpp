@@ -19,14 +19,21 @@
 #include "wizards/dlgWizardModular.h"
 #include "wizards/dlgWizardRuntime.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 namespace kvx {
@@ -190,6 +197,36 @@ const std::map<QString, TDialogCase>& Dialogs() {
     return dialogs;
 }
 
+// Presses Tab until one of the controls named has the focus; false when Tab goes round without one.
+bool TabTo(std::initializer_list<const char*> names) {
+    for (int i = 0; i < 40; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && std::any_of(names.begin(), names.end(), [focused](const char* name) {
+                return focused->objectName() == QLatin1String(name);
+            }))
+            return true;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return false;
+}
+
+template <class... TNames>
+bool TabTo(TNames... names) {
+    return TabTo({names...});
+}
+
+// Alt and the letter `control` shows underlined, pressed where the focus is in `window`.
+void PressLetterOf(QWidget* window, QAbstractButton* control) {
+    const QKeySequence letter = QKeySequence::mnemonic(control->text());
+    QVERIFY2(!letter.isEmpty(), qPrintable(control->text()));
+    const auto key = static_cast<Qt::Key>(letter[0].key());
+    QWidget* focused = QApplication::focusWidget();
+    QSignalSpy clicked(control, &QAbstractButton::clicked);
+    QTest::keyClick(focused && focused->window() == window ? focused : window, key, Qt::AltModifier);
+    // The button shows itself pressed for a moment before it acts.
+    QTRY_COMPARE(clicked.count(), 1);
+}
+
 class TKeyboardTest : public QObject {
     Q_OBJECT
 
@@ -235,6 +272,73 @@ private slots:
         const QString clash = LetterClash(opened.Window);
         QVERIFY2(clash.isEmpty(), qPrintable(clash));
         delete opened.Form;
+    }
+
+    // A whole selection without the mouse: the base wizard's two pages, the preview, the customisation and
+    // the save, with Tab, Space, Enter and Alt+letter only.
+    void wholeSelectionFromTheKeyboard() {
+        KeepMnemonics(*qApp);
+        TSampleEngine sample;
+        QVERIFY(sample.Started);
+        TChosenFile file;
+        QTemporaryDir folder;
+        file.Choice.FileName = folder.filePath(QStringLiteral("offer.pdf"));
+        file.FilterIndex = 1;
+        TRecordingBoxes boxes;
+        boxes.Answer = true;
+        sample.window.resize(1000, 700);
+        sample.container.resize(1000, 700);
+        sample.window.show();
+        QApplication::setActiveWindow(&sample.window);
+        QVERIFY(QTest::qWaitForWindowActive(&sample.window));
+        QCOMPARE(StartSelector(sample.engine, ctBase), KVX_OK);
+        auto* wizard = sample.container.findChild<TFrmWizardBase*>();
+        QVERIFY(wizard);
+        QTRY_VERIFY(QApplication::focusWidget() && wizard->isAncestorOf(QApplication::focusWidget()));
+
+        // Phases: Space chooses the option Tab landed on.
+        QVERIFY(TabTo("optInSinglePhase", "optInThreePhase"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(TabTo("optOutSinglePhase", "optOutThreePhase"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(wizard->CurrentPage(), 1);
+
+        // Power and runtime: the power entry has the focus with its figure chosen, so typing replaces it.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtPowerValue"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        QVERIFY(TabTo("opt_VA", "opt_kVA", "opt_W", "opt_kW"));
+        while (QApplication::focusWidget()->objectName() != QStringLiteral("opt_kVA"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(TabTo("chkBattCabModular"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(boxes.Shown.empty(), boxes.Shown.empty() ? "" : qPrintable(boxes.Shown.front().second));
+        QVERIFY(!sample.engine.Results->empty());
+        QCOMPARE(sample.engine.SearchParameters.PowerRequested.Value, 3.0f);
+        QCOMPARE(sample.engine.SearchParameters.PowerRequested.Units, 2);
+
+        // The preview: its first Select button has the focus, and Enter takes that configuration.
+        TFrmPreviewResults* preview = nullptr;
+        QTRY_VERIFY((preview = sample.container.findChild<TFrmPreviewResults*>()) != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), preview->Panel(0)->SelectButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        // The customisation takes the preview's place. The launcher's window keeps its letters up to date;
+        // this host is a plain widget, so they are chosen here once the form is in.
+        TFrmCustomizeResult* customize = nullptr;
+        QTRY_VERIFY((customize = sample.container.findChild<TFrmCustomizeResult*>()) != nullptr);
+        QTRY_VERIFY(QApplication::focusWidget() && customize->isAncestorOf(QApplication::focusWidget()));
+        AssignMnemonics(&sample.window);
+        PressLetterOf(&sample.window, customize->findChild<QPushButton*>(QStringLiteral("btnSave")));
+        QCOMPARE(file.Asked.size(), std::size_t{1});
+        QVERIFY(QFileInfo(file.Choice.FileName).size() > 0);
+
+        // OK by its letter closes it, and the preview comes back with the focus on a Select button.
+        PressLetterOf(&sample.window, customize->findChild<QPushButton*>(QStringLiteral("ButtonOk")));
+        QTRY_VERIFY((preview = sample.container.findChild<TFrmPreviewResults*>()) != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), preview->Panel(0)->SelectButton());
+        sample.engine.RunningSelection.reset();
     }
 
     // A window of ours: the letters follow the texts the program sets, and a "&" in a text stays one.
