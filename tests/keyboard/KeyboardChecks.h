@@ -100,13 +100,17 @@ inline QString TabChainFault(QWidget* form, QWidget* window, const QStringList& 
     if (QApplication::focusWidget() != first)
         return QStringLiteral("cannot take the focus: ") + Describe(first);
     QList<QWidget*> visited{first};
-    for (int i = 0; i <= stops.size(); ++i) {
+    for (int i = 0; i <= 2 * stops.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
         if (!now || !form->isAncestorOf(now))
             return QStringLiteral("Tab left the form for ") + Describe(now);
         if (now == first)
             break;
+        // A label's links are stops of their own: Tab goes through them before it leaves the label.
+        auto* label = qobject_cast<QLabel*>(now);
+        if (now == visited.back() && label && (label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard))
+            continue;
         if (visited.contains(now))
             return QStringLiteral("reached twice: ") + Describe(now) + QStringLiteral(" after ") +
                    Describe(visited.back());
