@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -140,6 +141,22 @@ const std::map<QString, TDialogCase>& Dialogs() {
         {QStringLiteral("device"),
          {[](TSampleEngine& s) { return Windowed(new TFrmWizardAdvancedDevice(*s.context, NoDevices())); },
           {"optServer", "ButtonCancel"}}},
+        {QStringLiteral("device, a known one edited"),
+         {[](TSampleEngine& s) {
+              auto* dialog = new TFrmWizardAdvancedDevice(*s.context, NoDevices());
+              dialog->AddDevice = false;
+              dialog->TheDevice = {7, dcServer, "Brand", "Model", 400, 2};
+              return Windowed(dialog);
+          },
+          {"spnQtyStandard", "ButtonNext"}}},
+        {QStringLiteral("device, a custom one edited"),
+         {[](TSampleEngine& s) {
+              auto* dialog = new TFrmWizardAdvancedDevice(*s.context, NoDevices());
+              dialog->AddDevice = false;
+              dialog->TheDevice = {-1, dcCustom, "Brand", "Model", 400, 2};
+              return Windowed(dialog);
+          },
+          {"edtBrandCustom", "edtModelCustom", "spnQtyCustom", "spnPowerCustom", "ButtonNext"}}},
         {QStringLiteral("runtime wizard"),
          {[](TSampleEngine& s) {
               runtimeChoice = {};
@@ -172,6 +189,16 @@ const std::map<QString, TDialogCase>& Dialogs() {
               return Windowed(form);
           },
           {"VstComponents", "btnHardware", "btnSave", "ButtonOk"}}},
+        {QStringLiteral("customisation, technical data"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              auto* form = new TFrmCustomizeResult(*s.context);
+              form->SetUpsToCustomize(&s.engine.Results->front());
+              form->SetSearchParameters(s.engine.SearchParameters);
+              form->findChild<QTabWidget*>()->setCurrentIndex(1);
+              return Windowed(form);
+          },
+          {"btnZoom", "btnSave", "ButtonOk"}}},
         {QStringLiteral("accessories"),
          {[](TSampleEngine& s) {
               Searched(s);
