@@ -1,5 +1,6 @@
 // The engine's dialogs used from the keyboard alone: Tab visits every enabled control once in reading
-// order, and the Alt+letter keys of a window never clash, in each language of the sample installation.
+// order, the Alt+letter keys of a window never clash, in each language of the sample installation, and a
+// whole selection goes from the first wizard page to a saved offer without the mouse.
 
 #include "KeyboardChecks.h"
 #include "SampleEngine.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeySequence>
@@ -36,6 +38,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <utility>
 
 namespace kvx {
 // A window of ours, as the keeper recognises them by their class.
@@ -55,11 +58,31 @@ struct TOpened {
     QWidget* Window = nullptr;
 };
 
-// How a dialog is opened, and controls its Tab chain must hold in that state.
+// How a dialog is opened, controls its Tab chain must hold in that state, and what is done once it has
+// filled itself to bring it to the page under test.
 struct TDialogCase {
-    std::function<TOpened(TSampleEngine&)> Open;
+    using TOpen = std::function<TOpened(TSampleEngine&)>;
+    using TThen = std::function<void(QWidget*)>;
+    TDialogCase(TOpen open, QStringList mustReach, TThen then = {})
+        : Open(std::move(open)), MustReach(std::move(mustReach)), Then(std::move(then)) {}
+    TOpen Open;
     QStringList MustReach;
+    TThen Then;
 };
+
+// Clicks the buttons named in `form` in turn; a name with "=n" instead chooses line n of that list.
+std::function<void(QWidget*)> Steps(QStringList steps) {
+    return [steps](QWidget* form) {
+        for (const QString& step : steps) {
+            if (step.contains(QLatin1Char('='))) {
+                form->findChild<QComboBox*>(step.section(QLatin1Char('='), 0, 0))
+                    ->setCurrentIndex(step.section(QLatin1Char('='), 1).toInt());
+            } else {
+                form->findChild<QAbstractButton*>(step)->click();
+            }
+        }
+    };
+}
 
 TDeviceLookup NoDevices() {
     TDeviceLookup lookup;
@@ -101,6 +124,10 @@ TOpened Windowed(QWidget* form) {
     return {form, form};
 }
 
+TOpened FreshModular(TSampleEngine& s) {
+    return Embedded(new TFrmWizardModular(*Fresh(s).context, &s.container), s);
+}
+
 const std::map<QString, TDialogCase>& Dialogs() {
     static TDeviceArray devices;
     static TRuntimeWizardChoice runtimeChoice;
@@ -126,6 +153,24 @@ const std::map<QString, TDialogCase>& Dialogs() {
               return Embedded(new TFrmWizardModular(*Fresh(s).context, &s.container), s);
           },
           {"optCorvane", "ButtonNext"}}},
+        {QStringLiteral("modular wizard, input and output"),
+         {FreshModular,
+          {"optInputThree", "optOutputThreeThree", "ButtonBack", "ButtonNext"},
+          Steps({"optCorvane", "ButtonNext"})}},
+        {QStringLiteral("modular wizard, frame and power"),
+         {FreshModular,
+          {"cmbExpandibility", "spnPower", "opt_KVA", "ButtonNext"},
+          Steps({"optCorvane", "ButtonNext", "optInputThree", "optOutputThreeThree", "ButtonNext"})}},
+        {QStringLiteral("modular wizard, redundancy per phase"),
+         {FreshModular,
+          {"cmbPhase_L1", "cmbPhase_L2", "cmbPhase_L3", "ButtonNext"},
+          Steps({"optCorvane", "ButtonNext", "optInputThree", "optOutputThreeSingle", "ButtonNext",
+                 "cmbExpandibility=0", "ButtonNext"})}},
+        {QStringLiteral("modular wizard, redundancy of the system"),
+         {FreshModular,
+          {"cmbSystem", "ButtonNext"},
+          Steps({"optCorvane", "ButtonNext", "optInputThree", "optOutputThreeThree", "ButtonNext",
+                 "cmbExpandibility=1", "ButtonNext"})}},
         {QStringLiteral("modular wizard, runtime"),
          {[](TSampleEngine& s) {
               return Embedded(new TFrmWizardModular(*Searched(s).context, &s.container), s);
@@ -274,6 +319,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         // The forms fill themselves at their first idle moment, after they are shown.
         QTest::qWait(20);
+        if (tested.Then) {
+            TRecordingBoxes boxes;
+            tested.Then(opened.Form);
+            QTest::qWait(20);
+            QVERIFY2(boxes.Shown.empty(), boxes.Shown.empty() ? "" : qPrintable(boxes.Shown.front().second));
+        }
         const QString fault = TabChainFault(opened.Form, window, tested.MustReach);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         delete opened.Form;
@@ -293,8 +344,15 @@ private slots:
         QFETCH(QString, language);
         TSampleEngine sample(false, reinterpret_cast<const char16_t*>(language.utf16()));
         QVERIFY(sample.Started);
-        const TOpened opened = Dialogs().at(dialog).Open(sample);
+        const TDialogCase& tested = Dialogs().at(dialog);
+        const TOpened opened = tested.Open(sample);
         QTest::qWait(20);
+        if (tested.Then) {
+            TRecordingBoxes boxes;
+            tested.Then(opened.Form);
+            QTest::qWait(20);
+            QVERIFY2(boxes.Shown.empty(), boxes.Shown.empty() ? "" : qPrintable(boxes.Shown.front().second));
+        }
         AssignMnemonics(opened.Window);
         const QString clash = LetterClash(opened.Window);
         QVERIFY2(clash.isEmpty(), qPrintable(clash));
