@@ -1,5 +1,6 @@
 #include "skin/FrameBar.h"
 
+#include "skin/Mnemonics.h"
 #include "skin/Skin.h"
 
 #include <QKeyEvent>
@@ -25,6 +26,9 @@ TFrameBarTitle::TFrameBarTitle(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    // The titles are the items of a list, as many as there are configurations: Alt+letter keys stay with
+    // the commands.
+    KeepWithoutMnemonic(this);
 }
 
 QSize TFrameBarTitle::sizeHint() const {

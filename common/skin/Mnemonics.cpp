@@ -19,6 +19,8 @@ namespace {
 constexpr char kPlainText[] = "kvxPlainText";
 constexpr char kShownText[] = "kvxShownText";
 constexpr char kLetter[] = "kvxMnemonic";
+// Set on a control that never takes a letter.
+constexpr char kNoLetter[] = "kvxNoMnemonic";
 // Set on the application once a keeper watches it (the engine library and the launcher each link the kit).
 constexpr char kKeeperInstalled[] = "kvxMnemonicKeeper";
 
@@ -91,7 +93,7 @@ void SetTextOf(QWidget* widget, const QString& text) {
 }
 
 bool Manageable(QWidget* widget, QWidget* window) {
-    if (widget->window() != window)
+    if (widget->window() != window || widget->property(kNoLetter).toBool())
         return false;
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return !button->text().isEmpty() || button->property(kPlainText).isValid();
@@ -246,6 +248,10 @@ void KeepMnemonics(QApplication& application) {
         return;
     application.setProperty(kKeeperInstalled, true);
     application.installEventFilter(new TMnemonicKeeper(&application));
+}
+
+void KeepWithoutMnemonic(QWidget* control) {
+    control->setProperty(kNoLetter, true);
 }
 
 QString MnemonicFree(const QString& text) {

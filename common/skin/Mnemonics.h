@@ -20,6 +20,10 @@ void AssignMnemonics(QWidget* window);
 // Calling it again does nothing.
 void KeepMnemonics(QApplication& application);
 
+// Leaves `control` without a letter: an item of a list rather than a command (a title of the results
+// browser), whose text is drawn as it is and would take the letters the commands need.
+void KeepWithoutMnemonic(QWidget* control);
+
 // The text the user reads: `text` without its mnemonic marks.
 QString MnemonicFree(const QString& text);
 

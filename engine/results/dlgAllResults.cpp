@@ -131,8 +131,7 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &TFrmAllResults::btnCancelClick);
-    setFocusProxy(frameBar_->Count() > 0 ? static_cast<QWidget*>(frameBar_->Title(0))
-                                         : static_cast<QWidget*>(ok));
+    firstControl_ = frameBar_->Count() > 0 ? static_cast<QWidget*>(frameBar_->Title(0)) : ok;
 
     // The first idle moment comes once the dialog is on screen.
     QTimer::singleShot(0, this, &TFrmAllResults::MyIdleHandler);
@@ -141,8 +140,8 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
 void TFrmAllResults::MyIdleHandler() {
     if (context_.Host.Display)
         context_.Host.Display(0, 1);
-    if (focusProxy())
-        focusProxy()->setFocus(Qt::OtherFocusReason);
+    if (firstControl_)
+        firstControl_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* TFrmAllResults::FrameBarItemsCreateFrame(int index) {

@@ -61,6 +61,9 @@ private:
     TFrameBar* frameBar_;
     TCommandPanelEx* pnlCommands_;
     QCheckBox* chkShowOnlyOpened_;
+    // Where the focus goes once the browser is shown. Not a focus proxy: Tab passing the form on its way
+    // round would jump to it.
+    QPointer<QWidget> firstControl_;
 };
 
 } // namespace kvx

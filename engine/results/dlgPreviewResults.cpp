@@ -110,7 +110,7 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &TFrmPreviewResults::btnCancelClick);
     if (count > 0)
-        setFocusProxy(panels_[0]->SelectButton());
+        firstControl_ = panels_[0]->SelectButton();
 
     // The first idle moment comes once the dialog is on screen.
     QTimer::singleShot(0, this, &TFrmPreviewResults::MyIdleHandler);
@@ -133,8 +133,8 @@ void TFrmPreviewResults::MyIdleHandler() {
                        context_.Setup.FormatSettings);
         setWindowTitle(QString::fromStdString(caption).trimmed());
     }
-    if (focusProxy())
-        focusProxy()->setFocus(Qt::OtherFocusReason);
+    if (firstControl_)
+        firstControl_->setFocus(Qt::OtherFocusReason);
     if (context_.Host.Display)
         context_.Host.Display(0, 1);
 }

@@ -65,6 +65,9 @@ private:
     int panelCount_ = 0;
     TCommandPanelEx* pnlCommands_;
     QPushButton* btnChangeParams_;
+    // Where the focus goes once the preview is shown. Not a focus proxy: Tab passing the form on its way
+    // round would jump to it.
+    QWidget* firstControl_ = nullptr;
 };
 
 } // namespace kvx

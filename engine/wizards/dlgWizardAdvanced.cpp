@@ -65,7 +65,6 @@ TFrmWizardAdvanced::TFrmWizardAdvanced(TEngineContext& context, TDeviceLookup lo
     pageLayout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     pnlDevices_ = Named(new TSectionPanelEx(page), "pnlDevices");
     pnlDevices_->SetTitle(Tr("IDS_WIZ_ADVANCED_13"));
-    pnlDevices_->setFocusPolicy(Qt::StrongFocus);
     pageLayout->addWidget(pnlDevices_);
     BuildGrid();
     BuildButtons();
@@ -226,7 +225,7 @@ void TFrmWizardAdvanced::FocusGrid() {
     if (VstData_->isVisible() && VstData_->isEnabled()) {
         VstData_->setFocus();
     } else {
-        pnlDevices_->setFocus();
+        btnAdd_->setFocus();
     }
 }
 

@@ -79,7 +79,6 @@ void TFrmWizardAdvancedDevice::BuildTypePage(QWidget* page) {
     layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     pnlType_ = Named(new TSectionPanelEx(page), "pnlType");
     pnlType_->SetTitle(Tr("IDS_WIZ_ADVANCED_20"));
-    pnlType_->setFocusPolicy(Qt::StrongFocus);
     const auto option = [this](const char* name, TDeviceCategory category) {
         auto* button = Named(new QRadioButton(Tr(DeviceCategoryTextId(category).data()), pnlType_), name);
         pnlType_->ContentLayout()->addWidget(button);
@@ -198,7 +197,15 @@ void TFrmWizardAdvancedDevice::ShowPage(int page) {
         back->setVisible(false);
         next->setText(NextCaption);
         next->setEnabled(ChosenCategory() != dcNone);
-        pnlType_->setFocus();
+        // The chosen type has the focus, else the first; the focus alone chooses nothing.
+        QRadioButton* focused = optServer_;
+        for (QRadioButton* option :
+             {optServer_, optWorkstation_, optNetworking_, optStorage_, optTelecom_, optOther_}) {
+            if (option->isChecked()) {
+                focused = option;
+            }
+        }
+        focused->setFocus();
         return;
     }
     back->setVisible(AddDevice);

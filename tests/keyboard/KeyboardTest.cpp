@@ -1,30 +1,44 @@
 // The engine's dialogs used from the keyboard alone: Tab visits every enabled control once in reading
-// order, and the Alt+letter keys of a window never clash, in each language of the sample installation.
+// order, the Alt+letter keys of a window never clash, in each language of the sample installation, and a
+// whole selection goes from the first wizard page to a saved offer without the mouse.
 
+#include "KeyboardChecks.h"
 #include "SampleEngine.h"
+#include "interface/Selectors.h"
+#include "results/FramePreview.h"
+#include "results/dlgAccessories.h"
+#include "results/dlgAllResults.h"
+#include "results/dlgBatteryChargers.h"
 #include "results/dlgCustomizeResult.h"
 #include "results/dlgPreviewResults.h"
-#include "skin/MireltaComponents.h"
+#include "results/dlgZoom.h"
 #include "skin/Mnemonics.h"
 #include "wizards/dlgWizardAdvanced.h"
 #include "wizards/dlgWizardAdvancedDevice.h"
 #include "wizards/dlgWizardBase.h"
 #include "wizards/dlgWizardBaseExtraParams.h"
 #include "wizards/dlgWizardModular.h"
+#include "wizards/dlgWizardRuntime.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
-#include <memory>
+#include <utility>
 
 namespace kvx {
 // A window of ours, as the keeper recognises them by their class.
@@ -44,7 +58,31 @@ struct TOpened {
     QWidget* Window = nullptr;
 };
 
-using TOpen = std::function<TOpened(TSampleEngine&)>;
+// How a dialog is opened, controls its Tab chain must hold in that state, and what is done once it has
+// filled itself to bring it to the page under test.
+struct TDialogCase {
+    using TOpen = std::function<TOpened(TSampleEngine&)>;
+    using TThen = std::function<void(QWidget*)>;
+    TDialogCase(TOpen open, QStringList mustReach, TThen then = {})
+        : Open(std::move(open)), MustReach(std::move(mustReach)), Then(std::move(then)) {}
+    TOpen Open;
+    QStringList MustReach;
+    TThen Then;
+};
+
+// Clicks the buttons named in `form` in turn; a name with "=n" instead chooses line n of that list.
+std::function<void(QWidget*)> Steps(QStringList steps) {
+    return [steps](QWidget* form) {
+        for (const QString& step : steps) {
+            if (step.contains(QLatin1Char('='))) {
+                form->findChild<QComboBox*>(step.section(QLatin1Char('='), 0, 0))
+                    ->setCurrentIndex(step.section(QLatin1Char('='), 1).toInt());
+            } else {
+                form->findChild<QAbstractButton*>(step)->click();
+            }
+        }
+    };
+}
 
 TDeviceLookup NoDevices() {
     TDeviceLookup lookup;
@@ -66,6 +104,13 @@ TSampleEngine& Fresh(TSampleEngine& sample) {
     return sample;
 }
 
+// The engine after a search whose first configuration can have its runtime lowered and reset.
+TSampleEngine& Searched(TSampleEngine& sample) {
+    sample.Search(5, 120);
+    sample.engine.Setup.NewConfiguration = false;
+    return sample;
+}
+
 TOpened Embedded(QWidget* form, TSampleEngine& sample) {
     sample.window.resize(1000, 700);
     sample.container.resize(1000, 700);
@@ -79,90 +124,179 @@ TOpened Windowed(QWidget* form) {
     return {form, form};
 }
 
-const std::map<QString, TOpen>& Dialogs() {
+TOpened FreshModular(TSampleEngine& s) {
+    return Embedded(new TFrmWizardModular(*Fresh(s).context, &s.container), s);
+}
+
+const std::map<QString, TDialogCase>& Dialogs() {
     static TDeviceArray devices;
-    static const std::map<QString, TOpen> dialogs = {
-        {QStringLiteral("base wizard"),
-         [](TSampleEngine& s) {
-             return Embedded(new TFrmWizardBase(*s.context, &s.container), s);
-         }},
+    static TRuntimeWizardChoice runtimeChoice;
+    static TUps ups;
+    static const std::map<QString, TDialogCase> dialogs = {
+        {QStringLiteral("base wizard, phases"),
+         {[](TSampleEngine& s) { return Embedded(new TFrmWizardBase(*Fresh(s).context, &s.container), s); },
+          {"optInSinglePhase", "optOutSinglePhase", "opt_VoltageInternational", "ButtonNext"}}},
+        {QStringLiteral("base wizard, power and runtime"),
+         {[](TSampleEngine& s) {
+              return Embedded(new TFrmWizardBase(*Searched(s).context, &s.container), s);
+          },
+          {"edtPowerValue", "opt_kVA", "edtRuntimeMinutes", "edtRuntimePowerPercent", "chkBattCabModular",
+           "btnExtraParams", "ButtonBack"}}},
         {QStringLiteral("extra parameters"),
-         [](TSampleEngine& s) {
-             auto* wizard = new TFrmWizardBase(*Fresh(s).context, &s.container);
-             return Windowed(new TFrmWizardBaseExtraParams(*s.context, *wizard, wizard));
-         }},
-        {QStringLiteral("modular wizard"),
-         [](TSampleEngine& s) {
-             return Embedded(new TFrmWizardModular(*s.context, &s.container), s);
-         }},
+         {[](TSampleEngine& s) {
+              auto* wizard = new TFrmWizardBase(*Fresh(s).context, &s.container);
+              return Windowed(new TFrmWizardBaseExtraParams(*s.context, *wizard, wizard));
+          },
+          {"chkShowPrices", "ButtonOk"}}},
+        {QStringLiteral("modular wizard, families"),
+         {[](TSampleEngine& s) {
+              return Embedded(new TFrmWizardModular(*Fresh(s).context, &s.container), s);
+          },
+          {"optCorvane", "ButtonNext"}}},
+        {QStringLiteral("modular wizard, input and output"),
+         {FreshModular,
+          {"optInputThree", "optOutputThreeThree", "ButtonBack", "ButtonNext"},
+          Steps({"optCorvane", "ButtonNext"})}},
+        {QStringLiteral("modular wizard, frame and power"),
+         {FreshModular,
+          {"cmbExpandibility", "spnPower", "opt_KVA", "ButtonNext"},
+          Steps({"optCorvane", "ButtonNext", "optInputThree", "optOutputThreeThree", "ButtonNext"})}},
+        {QStringLiteral("modular wizard, redundancy per phase"),
+         {FreshModular,
+          {"cmbPhase_L1", "cmbPhase_L2", "cmbPhase_L3", "ButtonNext"},
+          Steps({"optCorvane", "ButtonNext", "optInputThree", "optOutputThreeSingle", "ButtonNext",
+                 "cmbExpandibility=0", "ButtonNext"})}},
+        {QStringLiteral("modular wizard, redundancy of the system"),
+         {FreshModular,
+          {"cmbSystem", "ButtonNext"},
+          Steps({"optCorvane", "ButtonNext", "optInputThree", "optOutputThreeThree", "ButtonNext",
+                 "cmbExpandibility=1", "ButtonNext"})}},
+        {QStringLiteral("modular wizard, runtime"),
+         {[](TSampleEngine& s) {
+              return Embedded(new TFrmWizardModular(*Searched(s).context, &s.container), s);
+          },
+          {"spnHours", "spnMinutes", "spnPowerPercent", "optModular", "ButtonNext"}}},
         {QStringLiteral("advanced wizard"),
-         [](TSampleEngine& s) {
-             devices.clear();
-             Fresh(s).engine.Setup.ConfigurationType = ctAdvanced;
-             return Embedded(new TFrmWizardAdvanced(*s.context, NoDevices(), devices, &s.container), s);
-         }},
+         {[](TSampleEngine& s) {
+              devices = {{7, dcServer, "Brand", "Model", 400, 2}};
+              Fresh(s).engine.Setup.ConfigurationType = ctAdvanced;
+              return Embedded(new TFrmWizardAdvanced(*s.context, NoDevices(), devices, &s.container), s);
+          },
+          {"VstData", "btnAdd", "btnClear", "ButtonOk"}}},
         {QStringLiteral("device"),
-         [](TSampleEngine& s) {
-             return Windowed(new TFrmWizardAdvancedDevice(*s.context, NoDevices()));
-         }},
+         {[](TSampleEngine& s) { return Windowed(new TFrmWizardAdvancedDevice(*s.context, NoDevices())); },
+          {"optServer", "ButtonCancel"}}},
+        {QStringLiteral("device, a known one edited"),
+         {[](TSampleEngine& s) {
+              auto* dialog = new TFrmWizardAdvancedDevice(*s.context, NoDevices());
+              dialog->AddDevice = false;
+              dialog->TheDevice = {7, dcServer, "Brand", "Model", 400, 2};
+              return Windowed(dialog);
+          },
+          {"spnQtyStandard", "ButtonNext"}}},
+        {QStringLiteral("device, a custom one edited"),
+         {[](TSampleEngine& s) {
+              auto* dialog = new TFrmWizardAdvancedDevice(*s.context, NoDevices());
+              dialog->AddDevice = false;
+              dialog->TheDevice = {-1, dcCustom, "Brand", "Model", 400, 2};
+              return Windowed(dialog);
+          },
+          {"edtBrandCustom", "edtModelCustom", "spnQtyCustom", "spnPowerCustom", "ButtonNext"}}},
+        {QStringLiteral("runtime wizard"),
+         {[](TSampleEngine& s) {
+              runtimeChoice = {};
+              return Embedded(new TFrmWizardRuntime(*Fresh(s).context, RuntimeModelData(*s.engine.Ups),
+                                                    runtimeChoice, &s.container),
+                              s);
+          },
+          {"cmbFamily", "ButtonOk"}}},
         {QStringLiteral("preview"),
-         [](TSampleEngine& s) {
-             s.Search(3, 10);
-             return Embedded(new TFrmPreviewResults(*s.context, &s.container), s);
-         }},
+         {[](TSampleEngine& s) {
+              Searched(s);
+              auto* preview = new TFrmPreviewResults(*s.context, &s.container);
+              // Lowered once, so that Reset has something to undo and Reduce can go on.
+              preview->Panel(0)->findChild<QPushButton*>(QStringLiteral("btnRuntimeLower"))->click();
+              return Embedded(preview, s);
+          },
+          {"btnRuntimeLower", "btnReset", "btnSelect", "btnChangeParams"}}},
+        {QStringLiteral("results browser"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              return Embedded(new TFrmAllResults(*s.context, &s.container), s);
+          },
+          {"ButtonCancel"}}},
         {QStringLiteral("customisation"),
-         [](TSampleEngine& s) {
-             s.Search(3, 10);
-             auto* form = new TFrmCustomizeResult(*s.context);
-             form->SetUpsToCustomize(&s.engine.Results->front());
-             form->SetSearchParameters(s.engine.SearchParameters);
-             return Windowed(form);
-         }},
+         {[](TSampleEngine& s) {
+              Searched(s);
+              auto* form = new TFrmCustomizeResult(*s.context);
+              form->SetUpsToCustomize(&s.engine.Results->front());
+              form->SetSearchParameters(s.engine.SearchParameters);
+              return Windowed(form);
+          },
+          {"VstComponents", "btnHardware", "btnSave", "ButtonOk"}}},
+        {QStringLiteral("customisation, technical data"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              auto* form = new TFrmCustomizeResult(*s.context);
+              form->SetUpsToCustomize(&s.engine.Results->front());
+              form->SetSearchParameters(s.engine.SearchParameters);
+              form->findChild<QTabWidget*>()->setCurrentIndex(1);
+              return Windowed(form);
+          },
+          {"btnZoom", "btnSave", "ButtonOk"}}},
+        {QStringLiteral("accessories"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              ups = s.engine.Results->front();
+              return Windowed(new TFrmAccessories(*s.context, &ups, acHardware));
+          },
+          {"VstItems", "ButtonOk", "ButtonCancel"}}},
+        {QStringLiteral("chargers"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              ups = s.engine.Results->front();
+              return Windowed(new TFrmBatteryChargers(*s.context, &ups, 0));
+          },
+          {"VstItems", "ButtonOk", "ButtonCancel"}}},
+        {QStringLiteral("zoom"),
+         {[](TSampleEngine& s) {
+              QImage picture(300, 200, QImage::Format_RGB32);
+              picture.fill(Qt::gray);
+              return Windowed(new TFrmZoom(*s.context, QStringLiteral("OL 3 kVA"), picture));
+          },
+          {"ButtonCancel"}}},
     };
     return dialogs;
 }
 
-// Reading order: top to bottom, and left to right where two overlap vertically.
-bool Before(const QRect& a, const QRect& b) {
-    if (a.top() < b.bottom() && b.top() < a.bottom())
-        return a.left() < b.left();
-    return a.top() < b.top();
-}
-
-QRect InWindow(const QWidget* widget, const QWidget* window) {
-    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-}
-
-// The section a control reads in: its titled section, or the command bar, or the control itself.
-const QWidget* Block(const QWidget* control) {
-    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<const TSectionPanelEx*>(w) || qobject_cast<const TCommandPanelBase*>(w))
-            return w;
+// Presses Tab until one of the controls named has the focus; false when Tab goes round without one.
+bool TabTo(std::initializer_list<const char*> names) {
+    for (int i = 0; i < 40; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && std::any_of(names.begin(), names.end(), [focused](const char* name) {
+                return focused->objectName() == QLatin1String(name);
+            }))
+            return true;
+        QTest::keyClick(focused, Qt::Key_Tab);
     }
-    return control;
+    return false;
 }
 
-bool ReadsBefore(const QWidget* a, const QWidget* b, const QWidget* window) {
-    const QWidget* blockA = Block(a);
-    const QWidget* blockB = Block(b);
-    if (blockA != blockB)
-        return Before(InWindow(blockA, window), InWindow(blockB, window));
-    return Before(InWindow(a, window), InWindow(b, window));
+template <class... TNames>
+bool TabTo(TNames... names) {
+    return TabTo({names...});
 }
 
-QList<QWidget*> TabStops(QWidget* form) {
-    QList<QWidget*> stops;
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form->window()) &&
-            !w->focusProxy() && w->window() == form->window())
-            stops << w;
-    }
-    return stops;
-}
-
-QString Describe(const QWidget* w) {
-    return w ? QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()))
-             : QStringLiteral("nothing");
+// Alt and the letter `control` shows underlined, pressed where the focus is in `window`.
+void PressLetterOf(QWidget* window, QAbstractButton* control) {
+    const QKeySequence letter = QKeySequence::mnemonic(control->text());
+    QVERIFY2(!letter.isEmpty(), qPrintable(control->text()));
+    const auto key = static_cast<Qt::Key>(letter[0].key());
+    QWidget* focused = QApplication::focusWidget();
+    QSignalSpy clicked(control, &QAbstractButton::clicked);
+    QTest::keyClick(focused && focused->window() == window ? focused : window, key, Qt::AltModifier);
+    // The button shows itself pressed for a moment before it acts.
+    QTRY_COMPARE(clicked.count(), 1);
 }
 
 class TKeyboardTest : public QObject {
@@ -171,57 +305,35 @@ class TKeyboardTest : public QObject {
 private slots:
     void tabVisitsEveryControlOnceInReadingOrder_data() {
         QTest::addColumn<QString>("dialog");
-        for (const auto& [name, open] : Dialogs())
+        for (const auto& [name, dialog] : Dialogs())
             QTest::newRow(qPrintable(name)) << name;
     }
     void tabVisitsEveryControlOnceInReadingOrder() {
         QFETCH(QString, dialog);
         TSampleEngine sample;
         QVERIFY(sample.Started);
-        const TOpened opened = Dialogs().at(dialog)(sample);
+        const TDialogCase& tested = Dialogs().at(dialog);
+        const TOpened opened = tested.Open(sample);
         QWidget* window = opened.Window;
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::qWait(20); // the forms fill themselves at their first idle moment
-
-        const QList<QWidget*> stops = TabStops(opened.Form);
-        QVERIFY(!stops.isEmpty());
-        QWidget* first = stops.front();
-        for (QWidget* stop : stops) {
-            if (ReadsBefore(stop, first, window))
-                first = stop;
+        // The forms fill themselves at their first idle moment, after they are shown.
+        QTest::qWait(20);
+        if (tested.Then) {
+            TRecordingBoxes boxes;
+            tested.Then(opened.Form);
+            QTest::qWait(20);
+            QVERIFY2(boxes.Shown.empty(), boxes.Shown.empty() ? "" : qPrintable(boxes.Shown.front().second));
         }
-        first->setFocus(Qt::TabFocusReason);
-        QList<QWidget*> visited{first};
-        for (int i = 0; i < stops.size() * 2; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget* now = QApplication::focusWidget();
-            QVERIFY2(now && opened.Form->isAncestorOf(now), qPrintable(Describe(now)));
-            if (now == first)
-                break;
-            QVERIFY2(!visited.contains(now), qPrintable(QStringLiteral("again: ") + Describe(now)));
-            QVERIFY2(ReadsBefore(visited.back(), now, window),
-                     qPrintable(Describe(visited.back()) + QStringLiteral(" before ") + Describe(now)));
-            visited << now;
-        }
-        for (QWidget* stop : stops) {
-            // Tab enters a group of options once, at its chosen one; the arrow keys move within it.
-            const auto sameGroup = [stop](QWidget* other) {
-                auto* option = qobject_cast<QRadioButton*>(stop);
-                return other == stop ||
-                       (option && option->autoExclusive() && qobject_cast<QRadioButton*>(other) &&
-                        other->parentWidget() == stop->parentWidget());
-            };
-            QVERIFY2(std::any_of(visited.begin(), visited.end(), sameGroup),
-                     qPrintable(QStringLiteral("never reached: ") + Describe(stop)));
-        }
+        const QString fault = TabChainFault(opened.Form, window, tested.MustReach);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         delete opened.Form;
     }
 
     void lettersDoNotClash_data() {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("language");
-        for (const auto& [name, open] : Dialogs()) {
+        for (const auto& [name, dialog] : Dialogs()) {
             for (const char* language : {"ENG", "FRA", "ITA"})
                 QTest::newRow(qPrintable(name + QLatin1Char(' ') + QLatin1String(language)))
                     << name << QString::fromLatin1(language);
@@ -232,30 +344,86 @@ private slots:
         QFETCH(QString, language);
         TSampleEngine sample(false, reinterpret_cast<const char16_t*>(language.utf16()));
         QVERIFY(sample.Started);
-        const TOpened opened = Dialogs().at(dialog)(sample);
-        QCoreApplication::processEvents();
-        AssignMnemonics(opened.Window);
-
-        std::map<QKeySequence, QString> owners;
-        int lettered = 0;
-        for (QWidget* w : opened.Window->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(opened.Window))
-                continue;
-            QString text;
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
-                text = button->text();
-            else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-                text = label->text();
-            const QKeySequence key = QKeySequence::mnemonic(text);
-            if (key.isEmpty())
-                continue;
-            ++lettered;
-            const auto [owner, added] = owners.emplace(key, text);
-            QVERIFY2(added, qPrintable(owner->second + QStringLiteral(" and ") + text + QStringLiteral(": ") +
-                                       key.toString()));
+        const TDialogCase& tested = Dialogs().at(dialog);
+        const TOpened opened = tested.Open(sample);
+        QTest::qWait(20);
+        if (tested.Then) {
+            TRecordingBoxes boxes;
+            tested.Then(opened.Form);
+            QTest::qWait(20);
+            QVERIFY2(boxes.Shown.empty(), boxes.Shown.empty() ? "" : qPrintable(boxes.Shown.front().second));
         }
-        QVERIFY(lettered > 0);
+        AssignMnemonics(opened.Window);
+        const QString clash = LetterClash(opened.Window);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
         delete opened.Form;
+    }
+
+    // A whole selection without the mouse: the base wizard's two pages, the preview, the customisation and
+    // the save, with Tab, Space, Enter and Alt+letter only.
+    void wholeSelectionFromTheKeyboard() {
+        KeepMnemonics(*qApp);
+        TSampleEngine sample;
+        QVERIFY(sample.Started);
+        TChosenFile file;
+        QTemporaryDir folder;
+        file.Choice.FileName = folder.filePath(QStringLiteral("offer.pdf"));
+        file.FilterIndex = 1;
+        TRecordingBoxes boxes;
+        boxes.Answer = true;
+        sample.window.resize(1000, 700);
+        sample.container.resize(1000, 700);
+        sample.window.show();
+        QApplication::setActiveWindow(&sample.window);
+        QVERIFY(QTest::qWaitForWindowActive(&sample.window));
+        QCOMPARE(StartSelector(sample.engine, ctBase), KVX_OK);
+        auto* wizard = sample.container.findChild<TFrmWizardBase*>();
+        QVERIFY(wizard);
+        QTRY_VERIFY(QApplication::focusWidget() && wizard->isAncestorOf(QApplication::focusWidget()));
+
+        // Phases: Space chooses the option Tab landed on.
+        QVERIFY(TabTo("optInSinglePhase", "optInThreePhase"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(TabTo("optOutSinglePhase", "optOutThreePhase"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(wizard->CurrentPage(), 1);
+
+        // Power and runtime: the power entry has the focus with its figure chosen, so typing replaces it.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtPowerValue"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        QVERIFY(TabTo("opt_VA", "opt_kVA", "opt_W", "opt_kW"));
+        while (QApplication::focusWidget()->objectName() != QStringLiteral("opt_kVA"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(TabTo("chkBattCabModular"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(boxes.Shown.empty(), boxes.Shown.empty() ? "" : qPrintable(boxes.Shown.front().second));
+        QVERIFY(!sample.engine.Results->empty());
+        QCOMPARE(sample.engine.SearchParameters.PowerRequested.Value, 3.0f);
+        QCOMPARE(sample.engine.SearchParameters.PowerRequested.Units, 2);
+
+        // The preview: its first Select button has the focus, and Enter takes that configuration.
+        TFrmPreviewResults* preview = nullptr;
+        QTRY_VERIFY((preview = sample.container.findChild<TFrmPreviewResults*>()) != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), preview->Panel(0)->SelectButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        // The customisation takes the preview's place. The launcher's window keeps its letters up to date;
+        // this host is a plain widget, so they are chosen here once the form is in.
+        TFrmCustomizeResult* customize = nullptr;
+        QTRY_VERIFY((customize = sample.container.findChild<TFrmCustomizeResult*>()) != nullptr);
+        QTRY_VERIFY(QApplication::focusWidget() && customize->isAncestorOf(QApplication::focusWidget()));
+        AssignMnemonics(&sample.window);
+        PressLetterOf(&sample.window, customize->findChild<QPushButton*>(QStringLiteral("btnSave")));
+        QCOMPARE(file.Asked.size(), std::size_t{1});
+        QVERIFY(QFileInfo(file.Choice.FileName).size() > 0);
+
+        // OK by its letter closes it, and the preview comes back with the focus on a Select button.
+        PressLetterOf(&sample.window, customize->findChild<QPushButton*>(QStringLiteral("ButtonOk")));
+        QTRY_VERIFY((preview = sample.container.findChild<TFrmPreviewResults*>()) != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), preview->Panel(0)->SelectButton());
+        sample.engine.RunningSelection.reset();
     }
 
     // A window of ours: the letters follow the texts the program sets, and a "&" in a text stays one.

@@ -1,6 +1,7 @@
 // The setup dialog (what it offers, what OK writes and restarts) and the about dialog.
 
 #include "DialogsTest.h"
+#include "KeyboardChecks.h"
 #include "LauncherTestSupport.h"
 
 #include "dlgAbout.h"
@@ -8,11 +9,13 @@
 #include "dlgSetup.h"
 
 #include "skin/MireltaComponents.h"
+#include "skin/Mnemonics.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -21,6 +24,9 @@
 #include <QTreeWidget>
 
 #include <dlfcn.h>
+
+#include <filesystem>
+#include <memory>
 
 using namespace kvx;
 using namespace kvx::test;
@@ -295,4 +301,54 @@ void TDialogsTest::licences() {
     QVERIFY(LicenceText("ita").contains(QStringLiteral("Contratto di licenza")));
     // A language without a licence text of its own shows the English one.
     QCOMPARE(LicenceText("REF"), LicenceText("ENG"));
+}
+
+void TDialogsTest::keyboardUse_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("language");
+    for (const char* dialog : {"setup", "about"}) {
+        for (const char* language : {"ENG", "FRA", "ITA"}) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(dialog), QLatin1String(language))))
+                << QString::fromLatin1(dialog) << QString::fromLatin1(language);
+        }
+    }
+}
+
+// Each page of the launcher's dialogs from the keyboard: Tab visits every enabled control once in reading
+// order, and no two controls share an Alt+letter key.
+void TDialogsTest::keyboardUse() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, language);
+    TInstallation installation("sample");
+    // The texts of the three languages the program ships with, not the fixture's short list.
+    std::filesystem::copy_file(std::filesystem::path(KVX_INSTALL_TREE) / "program/Lang/Languages.xml",
+                               installation.Program() / "Lang/Languages.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    installation.SetIni("Misc", "bDebugMode", "1"); // every page the setup dialog has
+    installation.SetIni("Language", "iLangId", language.toStdString());
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    QVERIFY(window.IsEngineReady());
+    std::unique_ptr<QDialog> opened;
+    if (dialog == QLatin1String("setup"))
+        opened = std::make_unique<TFrmSetup>(window.Session(), &window);
+    else
+        opened = std::make_unique<TFrmAbout>(window.Session(), &window);
+    opened->show();
+    QApplication::setActiveWindow(opened.get());
+    QVERIFY(QTest::qWaitForWindowActive(opened.get()));
+    auto* pageControl = Child<QTabWidget>(*opened, "PageControl");
+    QVERIFY(pageControl);
+    for (int page = 0; page < pageControl->count(); ++page) {
+        pageControl->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        const QString where = pageControl->widget(page)->objectName() + QStringLiteral(": ");
+        const QString fault =
+            kvx::testing::TabChainFault(opened.get(), opened.get(), {QStringLiteral("qt_tabwidget_tabbar")});
+        QVERIFY2(fault.isEmpty(), qPrintable(where + fault));
+        AssignMnemonics(opened.get());
+        const QString clash = kvx::testing::LetterClash(opened.get());
+        QVERIFY2(clash.isEmpty(), qPrintable(where + clash));
+    }
 }

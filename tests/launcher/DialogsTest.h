@@ -17,4 +17,6 @@ private slots:
     void homePage();
     void dateText();
     void licences();
+    void keyboardUse_data();
+    void keyboardUse();
 };

@@ -7,6 +7,7 @@
 #include "results/dlgAllResults.h"
 #include "results/uFrameSummary.h"
 #include "skin/FrameBar.h"
+#include "skin/Mnemonics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,6 +67,8 @@ void TAllResultsTest::titlesAndCount() {
     QCOMPARE(bar->Count(), static_cast<int>(results.size()));
     QCOMPARE(Child<QLabel>(Child<QWidget>(browser, "pnlData"), "Header")->text(),
              QStringLiteral(" Configurations found: %1").arg(results.size()));
+    // The titles are list items: they keep their text when the window's letters are chosen.
+    AssignMnemonics(browser->window());
     int custom = 0;
     for (int i = 0; i < bar->Count(); ++i) {
         bool standard = true;
@@ -100,7 +103,8 @@ void TAllResultsTest::reopeningKeepsTheFrame() {
     QVERIFY(summary);
     QCOMPARE(summary->Tag, 1);
     QCOMPARE(summary->SelectButton()->property("Tag").toInt(), 1);
-    QCOMPARE(summary->SelectButton()->text(), QStringLiteral("Select"));
+    AssignMnemonics(browser->window()); // as the launcher's window does
+    QCOMPARE(MnemonicFree(summary->SelectButton()->text()), QStringLiteral("Select"));
     auto* runtime = Child<QLabel>(summary, "lblRuntimeValue");
     const QString shown = runtime->text();
     QVERIFY(!shown.isEmpty());
@@ -168,7 +172,8 @@ void TAllResultsTest::showOnlyOpened() {
     auto* browser = new TFrmAllResults(*sample.context, &sample.container);
     TFrameBar* bar = browser->FrameBar();
     auto* only = Child<QCheckBox>(browser, "chkShowOnlyOpened");
-    QCOMPARE(only->text(), QStringLiteral("Show only expanded items"));
+    AssignMnemonics(browser->window()); // as the launcher's window does
+    QCOMPARE(MnemonicFree(only->text()), QStringLiteral("Show only expanded items"));
     // The titles shown, as the widgets say and as the bar says.
     const auto visibleTitles = [bar, browser] {
         std::vector<int> visible;
@@ -280,8 +285,9 @@ void TAllResultsTest::captionPutBackAndHostShown() {
     auto* cancel = Child<QPushButton>(browser, "ButtonCancel");
     QCOMPARE(ok->width(), 250);
     QCOMPARE(ok->geometry().right() + 1 + 5, cancel->x());
-    QCOMPARE(ok->text(), QStringLiteral("Change parameters"));
-    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    AssignMnemonics(browser->window()); // as the launcher's window does
+    QCOMPARE(MnemonicFree(ok->text()), QStringLiteral("Change parameters"));
+    QCOMPARE(MnemonicFree(cancel->text()), QStringLiteral("Cancel"));
 
     sample.window.setWindowTitle(QStringLiteral("Something else"));
     QTest::mouseClick(cancel, Qt::LeftButton);

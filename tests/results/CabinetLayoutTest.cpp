@@ -9,6 +9,7 @@
 #include "results/dlgZoom.h"
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
+#include "skin/Mnemonics.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -360,11 +361,11 @@ void TCabinetLayoutTest::zoomLayoutAndKeyboard() {
     QVERIFY(panel);
     QVERIFY(!panel->ButtonOk()->isVisible());
     QVERIFY(panel->ButtonCancel()->isVisible());
-    QCOMPARE(panel->ButtonCancel()->text(), QStringLiteral("Close"));
+    QCOMPARE(MnemonicFree(panel->ButtonCancel()->text()), QStringLiteral("Close"));
     QCOMPARE(Child<QPushButton>(&zoom, "btnSave")->geometry(), QRect(10, 9, 90, 30));
     QCOMPARE(Child<QPushButton>(&zoom, "btnCopy")->geometry(), QRect(105, 9, 90, 30));
-    QCOMPARE(Child<QPushButton>(&zoom, "btnSave")->text(), QStringLiteral("Save"));
-    QCOMPARE(Child<QPushButton>(&zoom, "btnCopy")->text(), QStringLiteral("Copy"));
+    QCOMPARE(MnemonicFree(Child<QPushButton>(&zoom, "btnSave")->text()), QStringLiteral("Save"));
+    QCOMPARE(MnemonicFree(Child<QPushButton>(&zoom, "btnCopy")->text()), QStringLiteral("Copy"));
     QCOMPARE(Child<QLabel>(&zoom, "imgZoom")->pixmap().size(), QSize(300, 200));
     QCOMPARE(zoom.focusWidget(), panel->ButtonCancel());
 

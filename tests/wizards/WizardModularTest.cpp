@@ -8,6 +8,7 @@
 #include "core/CandidateSearch.h"
 #include "core/ModularRules.h"
 #include "interface/Engine.h"
+#include "skin/Mnemonics.h"
 #include "wizards/MessageBoxes.h"
 #include "wizards/dlgWizardModular.h"
 
@@ -172,7 +173,8 @@ TEST_F(WizardModularTest, PhasesChooseTheFramesAndTheRedundancyPage) {
     EXPECT_EQ(Find<QComboBox>("cmbSystem")->count(), 12); // N+0 to N+11
     Next();
     EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgBackupTime);
-    EXPECT_EQ(Find<QPushButton>("ButtonNext")->text().toStdString(),
+    AssignMnemonics(wizard->window()); // as the launcher's window does
+    EXPECT_EQ(MnemonicFree(Find<QPushButton>("ButtonNext")->text()).toStdString(),
               engine.Languages.GetTranslation("IDS_COMMON_25"));
     Back();
     EXPECT_EQ(wizard->CurrentPage(), TFrmWizardModular::pgSystemRedundancy);

@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
             shot.AfterShow(*window);
             Settle(150);
         }
+        // A shot's host window stands in for the launcher's, which gives its forms their Alt+letter keys.
+        kvx::AssignMnemonics(window.get());
+        Settle(20);
         const QString file =
             out.filePath(shot.Name + languageSuffix +
                          (context.Skinned ? QString() : QStringLiteral("-unskinned")) + ".png");
