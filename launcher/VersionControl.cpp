@@ -239,7 +239,8 @@ bool BuildDownloadList(const TUpdatedData& data, const QString& tempFolder, TUpd
             }
             const QString code = QString::fromStdString(item.Code);
             if (!IsPlainName(code)) {
-                refused = code;
+                // A code the text decoder reads as nothing (a byte-order mark alone) is named by its list.
+                refused = code.isEmpty() ? QString::fromLatin1(CataloguesListSection) : code;
                 ok = false;
                 break;
             }

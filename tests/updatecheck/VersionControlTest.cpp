@@ -306,6 +306,11 @@ void TVersionControlTest::downloadLists_data() {
     QTest::newRow("code with a separator") << "4.1.1"
                                            << "http://d.example/db/Ups.Z" << catalogues << "a/b"
                                            << "" << none << none << "a/b";
+    // Read as an empty text, it must still be named.
+    QTest::newRow("code that is a byte-order mark alone")
+        << "4.1.1"
+        << "http://d.example/db/Ups.Z" << catalogues << QString(QChar(0xFEFF)) << "" << none << none
+        << "CATALOGUES_LIST";
     // Any archive would do without them.
     QTest::newRow("database archive without its size")
         << "4.1.1"
