@@ -78,18 +78,12 @@ bool ReadJournal(const QString& file, TJournalContent& content, QString& error) 
         error = QStringLiteral("%1 is not a file").arg(file);
         return false;
     }
-    QFile in;
-    if (QString reason; !OpenInputFile(file, in, reason)) {
-        error = QStringLiteral("cannot open %1: %2").arg(file, reason);
-        return false;
-    }
-    if (in.size() > MaxJournalSize) {
-        error = QStringLiteral("%1 is too large to be a journal").arg(file);
-        return false;
-    }
-    const QByteArray text = in.read(MaxJournalSize + 1);
-    if (text.size() > MaxJournalSize) {
-        error = QStringLiteral("%1 is too large to be a journal").arg(file);
+    // Read as it arrives: a whole limit's buffer for a journal of a few lines would cost every start.
+    QByteArray text;
+    if (const TFileRead read = ReadBoundedFile(file, MaxJournalSize, text); !read) {
+        error = read.Status == TFileReadStatus::TooLarge
+                    ? QStringLiteral("%1 is too large to be a journal").arg(file)
+                    : QStringLiteral("cannot open %1: %2").arg(file, QString::fromLocal8Bit(read.Reason));
         return false;
     }
     QList<QByteArray> lines = text.split('\n');
