@@ -3,6 +3,7 @@
 // launcher and the updater share its layout; the launcher and the updater put five fields of their own
 // in front of it (TLauncherSetupData).
 
+#include "EnergySettings.h"
 #include "FormatSettings.h"
 
 #include <cstdint>
@@ -62,6 +63,9 @@ struct TGlobalSetupData {
 
     // The user's number and date conventions, taken from the system locale by the UI edge.
     TFormatSettings FormatSettings;
+
+    // What the user's grid charges and emits, from the settings file ([Energy]).
+    TEnergySettings Energy;
 };
 
 // The fields only the launcher and the updater use, ahead of the shared ones.
