@@ -36,6 +36,7 @@ constexpr int kTabBarSlack = 8;
 // Room for any value the energy figures take, in the user's way of writing it.
 constexpr int kEnergyEditWidth = 80;
 constexpr int kEnergyMaxLength = 24;
+constexpr int kMaxCurrencySymbolLength = 8;
 
 } // namespace
 
@@ -80,8 +81,12 @@ TFrmSetup::TFrmSetup(TLauncherSession& session, QWidget* parent, TMessagePresent
     costs->setContentsMargins(0, 0, 0, 0);
     costs->setColumnStretch(3, 1);
     static_cast<QVBoxLayout*>(costsPage->layout())->addLayout(costs);
-    // The launcher does not know the catalogue's currency: the price goes without a symbol.
     edtEnergyPrice_ = AddEnergyRow(costs, 0, "EnergyPrice", "IDS_CONTAINER_31", {});
+    // The price is in the currency of the catalogue in use, which is the one chosen here once OK is given.
+    lblEnergyPriceUnit_ = new QLabel(costsPage);
+    lblEnergyPriceUnit_->setObjectName(QStringLiteral("lblEnergyPriceUnit"));
+    lblEnergyPriceUnit_->setTextFormat(Qt::PlainText);
+    costs->addWidget(lblEnergyPriceUnit_, 0, 2);
     edtCO2PerKWh_ =
         AddEnergyRow(costs, 1, "CO2PerKWh", "IDS_CONTAINER_32", Translate(languages, "IDS_CONTAINER_33"));
 
@@ -101,6 +106,8 @@ TFrmSetup::TFrmSetup(TLauncherSession& session, QWidget* parent, TMessagePresent
     connect(pnlCommands_->ButtonCancel(), &QPushButton::clicked, this, &QDialog::reject);
 
     FillCatalogues();
+    ShowPriceCurrency();
+    connect(cmbCatalogues_, &QComboBox::currentTextChanged, this, &TFrmSetup::ShowPriceCurrency);
 
     // Every tab shows whole: with the debug page, or in a language with longer names, the dialog grows
     // wider rather than hiding tabs behind scroll arrows.
@@ -169,6 +176,18 @@ void TFrmSetup::FillCatalogues() {
     cmbCatalogues_->addItems(names);
     cmbCatalogues_->setCurrentIndex(
         cmbCatalogues_->findText(QString::fromStdString(GetCountryName(session_.Setup.CountryCode))));
+}
+
+void TFrmSetup::ShowPriceCurrency() {
+    std::string code;
+    GetCountryCode(cmbCatalogues_->currentText().toStdString(), code);
+    const int index = session_.FindIndexOfInstalledCatalogue(code);
+    const std::string symbol =
+        index >= 0 ? session_.InstalledVersion.Catalogues[static_cast<std::size_t>(index)].Currency : "";
+    // A symbol is a few characters; a longer text from a damaged price list is none, and would stretch
+    // the page.
+    const QString shown = QString::fromStdString(symbol).trimmed();
+    lblEnergyPriceUnit_->setText(shown.size() <= kMaxCurrencySymbolLength ? shown : QString());
 }
 
 void TFrmSetup::FillFromSettings() {

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QWidget;
@@ -39,6 +40,8 @@ private:
     QWidget* AddPage(const char* name, const char* captionId);
     void FillCatalogues();
     void FillFromSettings();
+    // The currency symbol of the chosen catalogue's price list beside the price; none without one.
+    void ShowPriceCurrency();
     QLineEdit* AddEnergyRow(QGridLayout* grid, int row, const char* name, const char* captionId,
                             const QString& unit);
     bool TakeEnergyValue(QLineEdit* edit, const char* captionId, double largest, double& value);
@@ -50,6 +53,7 @@ private:
     QComboBox* cmbLanguages_;
     QComboBox* cmbCatalogues_;
     QLineEdit* edtEnergyPrice_;
+    QLabel* lblEnergyPriceUnit_;
     QLineEdit* edtCO2PerKWh_;
     QCheckBox* chkAdvancedMode_ = nullptr;
     TCommandPanelEx* pnlCommands_;

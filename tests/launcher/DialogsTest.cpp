@@ -278,6 +278,15 @@ void TDialogsTest::setupContents() {
     QCOMPARE(catalogues->currentText(), QStringLiteral("Italy"));
     QCOMPARE(Child<QLineEdit>(dialog, "edtEnergyPrice")->text(), shown[0]);
     QCOMPARE(Child<QLineEdit>(dialog, "edtCO2PerKWh")->text(), shown[1]);
+    // The price is in the currency of the catalogue chosen; one without a price list names none, nor does
+    // one whose symbol is no symbol.
+    auto* currency = Child<QLabel>(dialog, "lblEnergyPriceUnit");
+    QCOMPARE(currency->text(), QStringLiteral("€"));
+    catalogues->setCurrentText(QStringLiteral("France and countries with French standard"));
+    QCOMPARE(currency->text(), QString());
+    catalogues->setCurrentText(QStringLiteral("Greece"));
+    QCOMPARE(currency->text(), QString());
+    catalogues->setCurrentText(QStringLiteral("Italy"));
 
     // OK with the reference language, which the list cannot show, keeps it.
     dialog.btnOkClick();

@@ -248,13 +248,15 @@ void TStartUpTest::catalogueScan() {
     const TDM dm(DatabasePasswordSetting());
     TInstalledCataloguesArray catalogues;
     QVERIFY(dm.ScanInstalledCatalogues((installation.Settings() / "Catalogues/").string(), catalogues));
-    // 826 opens but has no version; the text file is no folder.
+    // 826 opens but has no version; the text file is no folder. Only 380's and 300's price lists have
+    // settings that name a currency.
     std::vector<std::string> found;
     for (const TInstalledCatalogue& catalogue : catalogues) {
-        found.push_back(catalogue.Code + " " + catalogue.Database + " " + catalogue.Pricelist);
+        found.push_back(catalogue.Code + " " + catalogue.Database + " " + catalogue.Pricelist + " " +
+                        catalogue.Currency);
     }
-    const std::vector<std::string> expected{"250 20100201 ", "300 20110315 -1", "380 20110315 20111231",
-                                            "840 20110315 ", "999 20110315 "};
+    const std::vector<std::string> expected{"250 20100201  ", "300 20110315 -1 Drachma of the old days",
+                                            "380 20110315 20111231 €", "840 20110315  ", "999 20110315  "};
     QCOMPARE(found, expected);
     QCOMPARE(FindIndexOfInstalledCatalogue(catalogues, "380"), 2);
     QCOMPARE(FindIndexOfInstalledCatalogue(catalogues, "826"), -1);
@@ -264,8 +266,9 @@ void TStartUpTest::catalogueScan() {
     QVERIFY(TDM("wrong").ScanInstalledCatalogues((installation.Settings() / "Catalogues").string(),
                                                  withoutPrices));
     QCOMPARE(withoutPrices.size(), catalogues.size());
-    QVERIFY(std::all_of(withoutPrices.begin(), withoutPrices.end(),
-                        [](const TInstalledCatalogue& catalogue) { return catalogue.Pricelist.empty(); }));
+    QVERIFY(std::all_of(withoutPrices.begin(), withoutPrices.end(), [](const TInstalledCatalogue& catalogue) {
+        return catalogue.Pricelist.empty() && catalogue.Currency.empty();
+    }));
 }
 
 void TStartUpTest::catalogueChecksStayBounded() {
