@@ -111,6 +111,8 @@ struct TSearchParameters {
     TSearchParamIntegerStatus FreePowerMargin; // percent of the requested power
     bool ForceHiddenPrices = false;
     TSearchParamBooleanStatus ForceLongLifeBatteries;
+    // Kits sized so that the requested runtime still holds at end of battery life (80 % capacity).
+    TSearchParamBooleanStatus SizeForEndOfLife;
     bool operator==(const TSearchParameters&) const = default;
 };
 
