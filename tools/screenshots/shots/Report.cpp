@@ -70,8 +70,7 @@ KVX_SCREENSHOT("report-page1", "The first page of a sample configuration's repor
                [](const kvxshots::TContext& shot) { return ReportPage(shot, u"ENG", 0); }, {});
 KVX_SCREENSHOT("report-page1-french", "The first page of the same report in French",
                [](const kvxshots::TContext& shot) { return ReportPage(shot, u"FRA", 0); }, {});
-KVX_SCREENSHOT("report-page2-french",
-               "The second page of the same report in French: technical data and notes",
+KVX_SCREENSHOT("report-page2-french", "The second page of the same report in French: the technical data",
                [](const kvxshots::TContext& shot) { return ReportPage(shot, u"FRA", 1); }, {});
 KVX_SCREENSHOT("report-runtime-energy", "The page of the same report with the runtime chart and figures",
                [](const kvxshots::TContext& shot) { return ReportPage(shot, u"ENG", -1); }, {});
