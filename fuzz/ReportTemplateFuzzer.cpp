@@ -60,6 +60,19 @@ TReportContent Content(bool prices) {
     content.TotalValue = QStringLiteral("13,400.00");
     content.DatasheetSectionTitle = QStringLiteral("Technical data");
     content.Datasheet = {{"Power", "40 kVA / 40 kW"}, {"Runtime", "12 min"}};
+    content.RuntimeEnergySectionTitle = QStringLiteral("Runtime and energy");
+    // Every kind of point: computed, beyond the table (-2) and not computable (-1).
+    TRuntimeCurve& curve = content.RuntimeChart.Curve;
+    curve.HasBatteries = true;
+    curve.MaxManaged = 480;
+    curve.Points = {{10, -2, 400, false}, {40, 95, 70, true}, {70, 30, -1, false}, {100, -1, -1, false}};
+    content.RuntimeChart.Scale.TopMinutes = 480;
+    content.RuntimeChart.Scale.TimeTicks = {{0, "0"}, {240, "4"}, {480, "8"}};
+    content.RuntimeChart.Scale.LoadTicks = {{0, "0"}, {50, "50"}, {100, "100"}};
+    content.RuntimeChart.RequestedLabel = QStringLiteral("Requested load: 40 %");
+    content.RuntimeEnergy = {{"Efficiency", "95.1 %", "", itNone},
+                             {"Load", "Runtime", "Runtime at end of battery life", itSubtotal},
+                             {"40 %", "1 h 35 min", "1 h 10 min", itSubtotal}};
     content.NoteSectionTitle = QStringLiteral("Notes");
     content.Notes = {QStringLiteral("Prices without VAT."), QStringLiteral("Delivery 6 weeks."), QString()};
     content.NoteDataChange = QStringLiteral("Data may change.");
@@ -101,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         // Each page starts with a band that did not fit on the one before, and each band is placed once
         // per row at most (a repeated header with it).
-        const std::size_t rows = content.Components.size() + content.Datasheet.size() + 2;
+        const std::size_t rows =
+            content.Components.size() + content.Datasheet.size() + content.RuntimeEnergy.size() + 2;
         Check(prepared.Pages.size() <= 2 * reportTemplate.Bands.size() * rows + 1,
               "the report has too many pages", std::to_string(prepared.Pages.size()));
         for (const TPreparedPage& page : prepared.Pages) {

@@ -2,7 +2,9 @@
 // What a configuration's report shows, gathered once from the customisation dialog's state. The printed
 // and PDF layout and the RTF writer are all fed from this one record, so every output tells the same.
 
+#include "RuntimeChart.h"
 #include "core/DisplayRecords.h"
+#include "core/RuntimeEnergyTable.h"
 
 #include <QImage>
 #include <QString>
@@ -39,6 +41,11 @@ struct TReportContent {
     // The technical data section.
     QString DatasheetSectionTitle;
     TTechnicalDataList Datasheet;
+
+    // The runtime and energy section: the chart and the figures' rows; without rows it is left out.
+    QString RuntimeEnergySectionTitle;
+    TRuntimeChartContent RuntimeChart;
+    TRuntimeEnergyRows RuntimeEnergy;
 
     // The notes; an empty one is left out (the note about prices, when there are none).
     QString NoteSectionTitle;

@@ -1,5 +1,6 @@
 #include "ReportPainter.h"
 
+#include "RuntimeChart.h"
 #include "platform/OutsideFiles.h"
 
 #include <QBuffer>
@@ -100,6 +101,13 @@ void PaintLine(QPainter& painter, const TPreparedItem& item, const TDeviceScale&
     painter.drawLine(scale.Point(item.Line.p1()), scale.Point(item.Line.p2()));
 }
 
+// Drawn as vector graphics, so that the chart prints as sharp as the text around it.
+void PaintChart(QPainter& painter, const TPreparedItem& item, const TDeviceScale& scale) {
+    if (!item.Chart || item.Rect.width() <= 0.0 || item.Rect.height() <= 0.0)
+        return;
+    DrawRuntimeChart(painter, scale.Rect(item.Rect), *item.Chart);
+}
+
 void PaintItems(QPainter& painter, const std::vector<TPreparedItem>& items, const TDeviceScale& scale,
                 bool pageHeaderOnly) {
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -117,6 +125,9 @@ void PaintItems(QPainter& painter, const std::vector<TPreparedItem>& items, cons
             break;
         case TReportObjectKind::Line:
             PaintLine(painter, item, scale);
+            break;
+        case TReportObjectKind::Chart:
+            PaintChart(painter, item, scale);
             break;
         }
     }

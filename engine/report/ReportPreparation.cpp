@@ -26,6 +26,8 @@ const QString kItemDescription = QStringLiteral("lblItemDescription");
 const QString kItemQuantity = QStringLiteral("lblItemQuantity");
 const QString kItemPrice = QStringLiteral("lblItemPrice");
 const QString kItemAmount = QStringLiteral("lblItemAmount");
+const QString kEnergyValue = QStringLiteral("lblEnergyValue");
+const QString kEnergyEndOfLife = QStringLiteral("lblEnergyEndOfLife");
 
 QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -51,7 +53,13 @@ int RowCount(const TReportContent& content, const QString& source) {
         return static_cast<int>(content.Components.size());
     if (source.compare(QLatin1String(kDatasheetSource), Qt::CaseInsensitive) == 0)
         return static_cast<int>(content.Datasheet.size());
+    if (source.compare(QLatin1String(kRuntimeEnergySource), Qt::CaseInsensitive) == 0)
+        return static_cast<int>(content.RuntimeEnergy.size());
     return 0;
+}
+
+bool IsRuntimeEnergySource(const QString& source) {
+    return source.compare(QLatin1String(kRuntimeEnergySource), Qt::CaseInsensitive) == 0;
 }
 
 bool IsComponentsSource(const QString& source) {
@@ -129,6 +137,15 @@ TBandInstance Instantiate(const TReportBand& band, const TReportContent& content
     const std::uint8_t itemType =
         componentsRow ? content.Components[static_cast<std::size_t>(row)].ItemType : std::uint8_t{itNone};
     const bool totalRow = IsTotalRow(itemType);
+    const TRuntimeEnergyRow* energyRow = row >= 0 && IsRuntimeEnergySource(band.Source)
+                                             ? &content.RuntimeEnergy[static_cast<std::size_t>(row)]
+                                             : nullptr;
+    // An energy figure has no end-of-life column: its value takes that room too.
+    double endOfLifeWidth = 0.0;
+    if (energyRow && energyRow->EndOfLife.empty() && energyRow->ItemType == itNone)
+        for (const TReportObject& object : band.Objects)
+            if (object.Name == kEnergyEndOfLife)
+                endOfLifeWidth = object.Width;
 
     double grow = 0.0;
     double shrink = 0.0;
@@ -149,6 +166,13 @@ TBandInstance Instantiate(const TReportBand& band, const TReportContent& content
                 if (itemType == itGrandTotal)
                     object.Bold = true;
             }
+        }
+        if (energyRow) {
+            // The heading of the curve's columns and the requested load's point stand out in bold.
+            if (energyRow->ItemType == itSubtotal)
+                object.Bold = true;
+            if (object.Name == kEnergyValue)
+                object.Width += endOfLifeWidth;
         }
         if (object.Kind == TReportObjectKind::Text) {
             instance.PageNumbered.push_back(HasPageNumbers(object.Text));
@@ -179,6 +203,8 @@ TBandInstance Instantiate(const TReportBand& band, const TReportContent& content
         if (!(object.Kind == TReportObjectKind::Picture && object.Shrink))
             othersBottom = std::max(othersBottom, object.Top + object.Height);
         instance.Items.push_back(ItemOf(object));
+        if (object.Kind == TReportObjectKind::Chart)
+            instance.Items.back().Chart = std::make_shared<const TRuntimeChartContent>(content.RuntimeChart);
     }
     // A picture that shrinks (or is missing) gives up its room, but not what the band's texts need.
     instance.Height = std::max(0.0, band.Height + grow - shrink);
@@ -399,6 +425,20 @@ bool ReportValue(const TReportContent& content, int row, const QString& name, QS
         value = FromUtf8(content.Datasheet[static_cast<std::size_t>(row)].*(f.Field));
         return true;
     }
+    static const struct {
+        const char* Name;
+        std::string TRuntimeEnergyRow::*Field;
+    } energyFields[] = {{"EnergyParameter", &TRuntimeEnergyRow::Parameter},
+                        {"EnergyValue", &TRuntimeEnergyRow::Value},
+                        {"EnergyEndOfLife", &TRuntimeEnergyRow::EndOfLife}};
+    for (const auto& f : energyFields) {
+        if (name.compare(QLatin1String(f.Name), Qt::CaseInsensitive) != 0)
+            continue;
+        if (row < 0 || static_cast<std::size_t>(row) >= content.RuntimeEnergy.size())
+            return false;
+        value = FromUtf8(content.RuntimeEnergy[static_cast<std::size_t>(row)].*(f.Field));
+        return true;
+    }
     return false;
 }
 
@@ -439,6 +479,7 @@ void FillTemplateObjects(TReportTemplate& t, const TReportContent& content) {
     // A template may carry the total footer either way; it shows exactly when there is one total to show.
     t.SetVisible(QStringLiteral("FooterTotalPrice"), content.ShowsTotalFooter());
     SetText(t, QStringLiteral("lblDatasheetSectionTitle"), content.DatasheetSectionTitle.trimmed());
+    SetText(t, QStringLiteral("lblRuntimeEnergySectionTitle"), content.RuntimeEnergySectionTitle.trimmed());
     SetText(t, QStringLiteral("lblNoteSectionTitle"), content.NoteSectionTitle.trimmed());
     for (std::size_t i = 0; i < content.Notes.size(); ++i) {
         const QString name = QStringLiteral("lblNote_%1").arg(i + 1);

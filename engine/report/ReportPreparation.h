@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace kvx {
@@ -18,6 +19,7 @@ namespace kvx {
 // Names of the row sources a template's header, data and footer bands refer to.
 inline constexpr char kComponentsSource[] = "frxDataSetComponents";
 inline constexpr char kDatasheetSource[] = "frxDataSetDatasheet";
+inline constexpr char kRuntimeEnergySource[] = "frxDataSetRuntimeEnergy";
 
 struct TPreparedItem {
     TReportObjectKind Kind = TReportObjectKind::Text;
@@ -44,6 +46,9 @@ struct TPreparedItem {
     // Line, mm from the page's top left corner
     QLineF Line;
     double LineWidth = 0.5; // pt
+
+    // Chart, drawn into Rect
+    std::shared_ptr<const TRuntimeChartContent> Chart;
 };
 
 struct TPreparedPage {

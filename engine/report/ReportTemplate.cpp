@@ -113,6 +113,8 @@ bool ReadObject(const pugi::xml_node& node, const TFontDefaults& fonts, TReportO
         object.Kind = TReportObjectKind::Picture;
     else if (std::strcmp(tag, "line") == 0)
         object.Kind = TReportObjectKind::Line;
+    else if (std::strcmp(tag, "chart") == 0)
+        object.Kind = TReportObjectKind::Chart;
     else {
         bad = QStringLiteral("unknown object <%1>").arg(QString::fromUtf8(tag));
         return false;

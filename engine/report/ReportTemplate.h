@@ -17,6 +17,7 @@
 //             visible="true" printable="true"/>
 //       <picture name="imgLayout" left="0" top="0" width="180" height="90" align="center" shrink="true"/>
 //       <line name="..." left="0" top="6" width="180" height="0" lineWidth="0.5" color="#000000"/>
+//       <chart name="chtRuntime" left="0" top="10" width="178" height="90"/>
 //     </band>
 //   </report>
 //
@@ -31,7 +32,7 @@
 
 namespace kvx {
 
-enum class TReportObjectKind { Text, Picture, Line };
+enum class TReportObjectKind { Text, Picture, Line, Chart };
 
 enum class TReportBandKind { PageHeader, Title, Header, Data, Footer, Summary, PageFooter };
 
@@ -74,6 +75,8 @@ struct TReportObject {
     // band) loses the height the fitted image does not need.
     QImage Picture;
     bool Shrink = false;
+
+    // Chart: the configuration's runtime chart, drawn into the box.
 
     // Line: from (Left, Top) to (Left + Width, Top + Height).
     double LineWidth = 0.5; // pt

@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "RuntimeChart.h"
 #include "core/TableTexts.h"
 #include "platform/OutsideFiles.h"
 
@@ -27,6 +28,9 @@ constexpr int kTextWidth = kPageWidth - 2 * kMargin;
 constexpr int kHeaderMaxHeight = 2880;
 constexpr int kLayoutMaxHeight = 7200; // leaves the components room to start on the first page
 constexpr int kTwipsPerInch = 1440;
+// The runtime chart is drawn for the page at a printer's resolution, so that it prints sharp.
+constexpr int kChartHeight = 4800;
+constexpr int kChartDpi = 300;
 constexpr int kScreenDpi = 96;
 
 // Colour table indexes.
@@ -293,6 +297,35 @@ void AppendDatasheet(std::string& out, const TReportContent& content) {
     out += "\\pard\\plain\\f0\\fs8\\par\n";
 }
 
+void AppendRuntimeEnergy(std::string& out, const TReportContent& content) {
+    if (content.RuntimeEnergy.empty())
+        return;
+    AppendHeading(out, content.RuntimeEnergySectionTitle, 24, 240);
+    const QSize chart(kTextWidth * kChartDpi / kTwipsPerInch, kChartHeight * kChartDpi / kTwipsPerInch);
+    // Drawing text needs the toolkit's fonts; without a running application the rows stand alone.
+    if (qGuiApp)
+        AppendPicture(out, RuntimeChartImage(content.RuntimeChart, chart), kChartHeight, 120);
+    const int valueWidth = (kTextWidth - kParameterWidth) / 2;
+    for (const TRuntimeEnergyRow& row : content.RuntimeEnergy) {
+        TRowStyle style;
+        style.HairLine = true;
+        style.Bold = row.ItemType == itSubtotal;
+        // An energy figure's value takes the end-of-life column's room too.
+        if (row.EndOfLife.empty() && row.ItemType == itNone)
+            AppendRow(out,
+                      {{row.Parameter, kParameterWidth, TAlign::Left},
+                       {row.Value, kTextWidth - kParameterWidth, TAlign::Left}},
+                      style);
+        else
+            AppendRow(out,
+                      {{row.Parameter, kParameterWidth, TAlign::Left},
+                       {row.Value, valueWidth, TAlign::Left},
+                       {row.EndOfLife, kTextWidth - kParameterWidth - valueWidth, TAlign::Left}},
+                      style);
+    }
+    out += "\\pard\\plain\\f0\\fs8\\par\n";
+}
+
 void AppendNotes(std::string& out, const TReportContent& content) {
     std::vector<QString> notes;
     for (const QString& note : content.Notes) {
@@ -345,6 +378,7 @@ std::string ReportRtf(const TReportContent& content) {
     AppendHeading(out, content.ItemsSectionTitle, 24, 240);
     AppendComponents(out, content);
     AppendDatasheet(out, content);
+    AppendRuntimeEnergy(out, content);
     AppendNotes(out, content);
     out += "}\n";
     return out;

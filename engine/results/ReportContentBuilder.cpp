@@ -4,6 +4,8 @@
 #include "core/BillOfMaterials.h"
 #include "core/MoneyTexts.h"
 #include "core/ResultContext.h"
+#include "core/RuntimeEnergy.h"
+#include "core/RuntimeEnergyTable.h"
 #include "core/TechnicalData.h"
 
 #include <cstdint>
@@ -22,7 +24,9 @@ QString Translation(const TEngineContext& context, const char* id) {
 
 TReportContent BuildReportContent(TEngineContext& context, const TSearchParameters& parameters,
                                   const TUps& ups, const TVstComponents& rows, Currency total,
-                                  const TTechnicalDataList& datasheet, const QImage& layout) {
+                                  const TTechnicalDataList& datasheet, const QImage& layout,
+                                  const TRuntimeChartContent& chart,
+                                  const TRuntimeEnergyRows& runtimeEnergy) {
     TReportContent content;
     content.ModelName = QString::fromStdString(ups.ModelName).trimmed();
     content.Title = content.ModelName;
@@ -53,6 +57,10 @@ TReportContent BuildReportContent(TEngineContext& context, const TSearchParamete
     content.DatasheetSectionTitle = Translation(context, "IDS_RESULTS_07");
     content.Datasheet = datasheet;
 
+    content.RuntimeEnergySectionTitle = Translation(context, "IDS_ENERGY_30");
+    content.RuntimeChart = chart;
+    content.RuntimeEnergy = runtimeEnergy;
+
     content.NoteSectionTitle = Translation(context, "IDS_NOTES_01");
     const char* notes[] = {"IDS_NOTES_02", "IDS_NOTES_03", "IDS_NOTES_04"};
     for (std::size_t i = 0; i < content.Notes.size(); ++i)
@@ -74,8 +82,12 @@ TReportContent BuildReportContent(TEngineContext& context, const TSearchParamete
     BuildTechnicalData(ups, datasheet, results);
     const TComposedLayout layout = ComposeCabinetLayout(
         GatherCabinetLayout(context.Data, parameters, context.Languages, ups), ups.InverterCabinet.Quantity);
-    return BuildReportContent(context, parameters, ups, rows, total, datasheet,
-                              CopyLayoutImageToBitmap(layout));
+    const TRuntimeEnergy figures = ComputeRuntimeEnergy(ups, parameters, context.Setup.Energy);
+    TRuntimeEnergyRows runtimeEnergy;
+    BuildRuntimeEnergyRows(figures, runtimeEnergy, results);
+    return BuildReportContent(
+        context, parameters, ups, rows, total, datasheet, CopyLayoutImageToBitmap(layout),
+        RuntimeChartContent(figures, context.Languages, context.Setup.FormatSettings), runtimeEnergy);
 }
 
 } // namespace kvx

@@ -13,11 +13,12 @@
 
 namespace kvx {
 
-// The report of `ups` as shown: its components display rows and their total, its technical data and the
-// drawn part of its cabinet layout (with captions).
+// The report of `ups` as shown: its components display rows and their total, its technical data, the
+// drawn part of its cabinet layout (with captions), and its runtime chart with the runtime and energy rows.
 TReportContent BuildReportContent(TEngineContext& context, const TSearchParameters& parameters,
                                   const TUps& ups, const TVstComponents& rows, Currency total,
-                                  const TTechnicalDataList& datasheet, const QImage& layout);
+                                  const TTechnicalDataList& datasheet, const QImage& layout,
+                                  const TRuntimeChartContent& chart, const TRuntimeEnergyRows& runtimeEnergy);
 
 // The report of `ups` built the way the customisation dialog builds its views (the bill of materials
 // refreshes the configuration's title, hence the reference).

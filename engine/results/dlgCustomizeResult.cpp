@@ -3,6 +3,7 @@
 #include "CustomizeGrids.h"
 #include "ReportContentBuilder.h"
 #include "ResultImages.h"
+#include "RuntimeChartView.h"
 #include "SaveFileDialog.h"
 #include "base/Format.h"
 #include "base/ItemIds.h"
@@ -64,6 +65,7 @@ namespace {
 
 enum TComponentsColumn : int { ccCode, ccDescription, ccQuantity, ccPrice, ccAmount, ccFiller, ccCount };
 enum TTechnicalsColumn : int { tcParameter, tcValue, tcFiller, tcCount };
+enum TEnergyColumn : int { ecParameter, ecValue, ecEndOfLife, ecFiller, ecCount };
 
 constexpr int kCodeWidth = 80;
 // The narrowest the description gets when long codes widen their column.
@@ -73,6 +75,13 @@ constexpr int kQuantityWidth = 75;
 constexpr int kPriceWidth = 75;
 constexpr int kAmountWidth = 88;
 constexpr int kParameterWidth = 407;
+// The energy grid's columns: a figure's name, then its value, or a load with its two runtimes.
+constexpr int kEnergyParameterWidth = 270;
+constexpr int kEnergyValueWidth = 190;
+constexpr int kEnergyEndOfLifeWidth = 229;
+// The chart takes this share of the page's height; the grid below it the rest.
+constexpr int kChartStretch = 3;
+constexpr int kEnergyGridStretch = 2;
 // Both grids' columns take this much (without the filler column), whatever is shown.
 constexpr int kColumnsWidth = 689;
 
@@ -136,6 +145,31 @@ QTreeView* Grid(QWidget* parent, const char* name, QStandardItemModel* model,
     grid->header()->setFont(DialogFont(12, true));
     return grid;
 }
+
+// An energy figure has no end-of-life runtime: its value runs on over that empty column instead of being
+// cut at its own.
+class TEnergyGridDelegate : public TCustomizeGridDelegate {
+public:
+    using TCustomizeGridDelegate::TCustomizeGridDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool spanned = (index.column() == ecValue || index.column() == ecEndOfLife) &&
+                             index.siblingAtColumn(ecEndOfLife).data().toString().isEmpty() &&
+                             index.data(grItemType).toInt() == itNone;
+        const auto* view = qobject_cast<const QTreeView*>(option.widget);
+        if (!spanned || !view) {
+            TCustomizeGridDelegate::paint(painter, option, index);
+            return;
+        }
+        // The value's cell draws both; the empty one is left to it.
+        if (index.column() == ecEndOfLife)
+            return;
+        QStyleOptionViewItem wide = option;
+        wide.rect.setWidth(option.rect.width() + view->columnWidth(ecEndOfLife));
+        TCustomizeGridDelegate::paint(painter, wide, index);
+    }
+};
 
 QStandardItem* Cell(const std::string& text, int itemType, Qt::Alignment alignment) {
     auto* item = new QStandardItem(Text(text));
@@ -223,9 +257,9 @@ void TFrmCustomizeResult::CreateControls() {
     pageControl_->setGeometry(10, 55, 720, 450);
     pageControl_->tabBar()->setFont(DialogFont(15, true));
     pageControl_->tabBar()->setExpanding(false);
-    // 358 x 30 with the skin's 1 px border; the text is centred in it.
+    // Three tabs of 238 x 30 with the skin's 1 px border fill the page control's width; the text is centred.
     pageControl_->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: 356px; height: 28px; padding: 0px; }"));
+        QStringLiteral("QTabBar::tab { width: 236px; height: 28px; padding: 0px; }"));
 
     tabComponents_ = new QWidget;
     tabComponents_->setObjectName(QStringLiteral("tabComponents"));
@@ -268,9 +302,26 @@ void TFrmCustomizeResult::CreateControls() {
     technicalsLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     technicalsLayout->addWidget(vstTechnicals_, 1, Qt::AlignHCenter);
 
+    tabRuntimeEnergy_ = new QWidget;
+    tabRuntimeEnergy_->setObjectName(QStringLiteral("tabRuntimeEnergy"));
+    imgRuntimeChart_ = new TRuntimeChartView(context_, tabRuntimeEnergy_);
+    energyModel_ = new QStandardItemModel(0, ecCount, this);
+    vstEnergy_ =
+        Grid(tabRuntimeEnergy_, "VstEnergy", energyModel_, TCustomizeGridDelegate::TLook::glTechnicals);
+    QAbstractItemDelegate* technicalsDelegate = vstEnergy_->itemDelegate();
+    vstEnergy_->setItemDelegate(
+        new TEnergyGridDelegate(TCustomizeGridDelegate::TLook::glTechnicals, vstEnergy_));
+    delete technicalsDelegate;
+    auto* energyLayout = new QVBoxLayout(tabRuntimeEnergy_);
+    energyLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    energyLayout->setSpacing(kMargin);
+    energyLayout->addWidget(imgRuntimeChart_, kChartStretch);
+    energyLayout->addWidget(vstEnergy_, kEnergyGridStretch, Qt::AlignHCenter);
+
     pageControl_->addTab(tabComponents_, QString());
     pageControl_->addTab(tabTechnicals_, QString());
-    for (QTreeView* grid : {vstComponents_, vstTechnicals_}) {
+    pageControl_->addTab(tabRuntimeEnergy_, QString());
+    for (QTreeView* grid : {vstComponents_, vstTechnicals_, vstEnergy_}) {
         // The filler column follows the vertical scroll bar as it comes and goes.
         grid->verticalScrollBar()->installEventFilter(this);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& position) {
@@ -341,6 +392,7 @@ void TFrmCustomizeResult::CreateControls() {
     mnuPopupVst_->addAction(mnuPopupVstCopy_);
     vstComponents_->addAction(mnuPopupVstCopy_);
     vstTechnicals_->addAction(mnuPopupVstCopy_);
+    vstEnergy_->addAction(mnuPopupVstCopy_);
     connect(mnuPopupVstCopy_, &QAction::triggered, this, &TFrmCustomizeResult::mnuPopupVstCopyClick);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -353,6 +405,8 @@ void TFrmCustomizeResult::CreateControls() {
     QWidget* order[] = {pageControl_->tabBar(),
                         vstComponents_,
                         vstTechnicals_,
+                        imgRuntimeChart_,
+                        vstEnergy_,
                         btnZoom_,
                         btnChargers_,
                         btnHardware_,
@@ -373,6 +427,7 @@ void TFrmCustomizeResult::SetTexts() {
     setWindowTitle(tr("IDS_RESULTS_38"));
     pageControl_->setTabText(0, tr("IDS_RESULTS_06"));
     pageControl_->setTabText(1, tr("IDS_RESULTS_07"));
+    pageControl_->setTabText(2, tr("IDS_ENERGY_30"));
     SetHeader(componentsModel_, ccCode, tr("IDS_COMMON_34"), Qt::AlignLeft);
     SetHeader(componentsModel_, ccDescription, tr("IDS_COMMON_35"), Qt::AlignLeft);
     SetHeader(componentsModel_, ccQuantity, tr("IDS_COMMON_36"), Qt::AlignHCenter);
@@ -383,6 +438,10 @@ void TFrmCustomizeResult::SetTexts() {
     SetHeader(technicalsModel_, tcParameter, tr("IDS_RESULTS_09"), Qt::AlignLeft);
     SetHeader(technicalsModel_, tcValue, tr("IDS_RESULTS_10"), Qt::AlignLeft);
     SetHeader(technicalsModel_, tcFiller, QString(), Qt::AlignLeft);
+    SetHeader(energyModel_, ecParameter, tr("IDS_RESULTS_09"), Qt::AlignLeft);
+    SetHeader(energyModel_, ecValue, tr("IDS_RESULTS_10"), Qt::AlignLeft);
+    SetHeader(energyModel_, ecEndOfLife, QString(), Qt::AlignLeft);
+    SetHeader(energyModel_, ecFiller, QString(), Qt::AlignLeft);
     pnlThumbnail_->SetTitle(tr("IDS_RESULTS_05"));
     btnZoom_->setText(tr("IDS_RESULTS_48"));
     pnlExtra_->SetTitle(tr("IDS_RESULTS_39"));
@@ -426,9 +485,12 @@ void TFrmCustomizeResult::SetUpLayout() {
 
     vstTechnicals_->setColumnWidth(tcParameter, kParameterWidth);
     vstTechnicals_->setColumnWidth(tcValue, kValueWidth + gridExtraWidth_);
+    vstEnergy_->setColumnWidth(ecParameter, kEnergyParameterWidth);
+    vstEnergy_->setColumnWidth(ecValue, kEnergyValueWidth);
+    vstEnergy_->setColumnWidth(ecEndOfLife, kEnergyEndOfLifeWidth + gridExtraWidth_);
     // The grids are as wide as their columns, so that with a scroll bar the filler column lies wholly
     // beyond it and without one no empty strip is left.
-    for (QTreeView* grid : {vstComponents_, vstTechnicals_}) {
+    for (QTreeView* grid : {vstComponents_, vstTechnicals_, vstEnergy_}) {
         grid->ensurePolished();
         grid->setFixedWidth(kColumnsWidth + gridExtraWidth_ + 2 * grid->frameWidth());
     }
@@ -460,6 +522,7 @@ void TFrmCustomizeResult::FitColumns() {
     vstComponents_->setColumnWidth(ccCode, codeWidth);
     FitColumnToScrollBar(vstComponents_, ccDescription, description - (codeWidth - kCodeWidth), ccFiller);
     FitColumnToScrollBar(vstTechnicals_, tcValue, kValueWidth + gridExtraWidth_, tcFiller);
+    FitColumnToScrollBar(vstEnergy_, ecEndOfLife, kEnergyEndOfLifeWidth + gridExtraWidth_, ecFiller);
 }
 
 void TFrmCustomizeResult::PlaceSections() {
@@ -535,6 +598,7 @@ void TFrmCustomizeResult::RefreshAll() {
     ComposeLayout();
     BuildComponents();
     BuildTechnicals();
+    BuildRuntimeEnergy();
     // Building the components gives the working copy its title, also when the entry never had one shown.
     pnlData_->SetTitle(Text(tempUps_.ModelName));
 }
@@ -599,6 +663,32 @@ void TFrmCustomizeResult::BuildTechnicals() {
     FitColumns();
 }
 
+void TFrmCustomizeResult::BuildRuntimeEnergy() {
+    const TResultContext results = ResultContext();
+    runtimeEnergy_ = ComputeRuntimeEnergy(tempUps_, searchParameters_, context_.Setup.Energy);
+    BuildRuntimeEnergyRows(runtimeEnergy_, runtimeEnergyRows_, results);
+    const QString caption = Text(tempUps_.ModelName).trimmed() + QStringLiteral(" - ") +
+                            Text(context_.Languages.GetTranslation("IDS_ENERGY_40"));
+    imgRuntimeChart_->SetContent(
+        RuntimeChartContent(runtimeEnergy_, context_.Languages, context_.Setup.FormatSettings), caption);
+
+    energyModel_->removeRows(0, energyModel_->rowCount());
+    for (const TRuntimeEnergyRow& row : runtimeEnergyRows_) {
+        energyModel_->appendRow(
+            {Cell(row.Parameter, row.ItemType, Qt::AlignLeft), Cell(row.Value, row.ItemType, Qt::AlignLeft),
+             Cell(row.EndOfLife, row.ItemType, Qt::AlignLeft), Cell({}, row.ItemType, Qt::AlignLeft)});
+    }
+    vstEnergy_->doItemsLayout();
+    FitColumns();
+}
+
+void TFrmCustomizeResult::RebuildAfterChange() {
+    TEngineWaitCursor wait;
+    BuildComponents();
+    BuildTechnicals();
+    BuildRuntimeEnergy();
+}
+
 void TFrmCustomizeResult::UpdateExtraButtons() {
     const TUps& ups = tempUps_;
     // A single allowed count (none) leaves nothing to choose; the disabled button says why.
@@ -658,21 +748,16 @@ void TFrmCustomizeResult::btnChargersClick() {
         [&](QDialog& dialog) {
             SetExtraChargers(tempUps_, static_cast<TFrmBatteryChargers&>(dialog).ExtraCbInstalled());
         });
-    if (changed) {
-        TEngineWaitCursor wait;
-        BuildComponents();
-        BuildTechnicals();
-    }
+    if (changed)
+        RebuildAfterChange();
     FocusPage();
 }
 
 void TFrmCustomizeResult::AccessoriesClick(TAccessoryType type) {
     const bool changed = RunSmallDialog(
         [&]() -> QDialog* { return new TFrmAccessories(context_, &tempUps_, type, this); }, [](QDialog&) {});
-    if (changed) {
-        TEngineWaitCursor wait;
-        BuildComponents();
-    }
+    if (changed)
+        RebuildAfterChange();
     FocusPage();
 }
 
@@ -698,10 +783,14 @@ void TFrmCustomizeResult::btnCancelClick() {
 }
 
 TTableText TFrmCustomizeResult::ActiveGridTable() const {
-    const bool components = pageControl_->currentIndex() == 0;
-    const QTreeView* grid = components ? vstComponents_ : vstTechnicals_;
-    const QStandardItemModel* model = components ? componentsModel_ : technicalsModel_;
-    const int filler = components ? static_cast<int>(ccFiller) : static_cast<int>(tcFiller);
+    const int page = pageControl_->currentIndex();
+    const QTreeView* grid = page == 0 ? vstComponents_ : page == 1 ? vstTechnicals_ : vstEnergy_;
+    const QStandardItemModel* model = page == 0   ? componentsModel_
+                                      : page == 1 ? technicalsModel_
+                                                  : energyModel_;
+    const int filler = page == 0   ? static_cast<int>(ccFiller)
+                       : page == 1 ? static_cast<int>(tcFiller)
+                                   : static_cast<int>(ecFiller);
     TTableText table;
     std::vector<int> columns;
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -761,14 +850,15 @@ bool TFrmCustomizeResult::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
-        (watched == vstComponents_->verticalScrollBar() || watched == vstTechnicals_->verticalScrollBar()))
+        (watched == vstComponents_->verticalScrollBar() || watched == vstTechnicals_->verticalScrollBar() ||
+         watched == vstEnergy_->verticalScrollBar()))
         FitColumns();
     return QWidget::eventFilter(watched, event);
 }
 
 TReportContent TFrmCustomizeResult::ReportContent() const {
     return BuildReportContent(context_, searchParameters_, tempUps_, componentRows_, total_, techDataList_,
-                              CopyLayoutImageToBitmap());
+                              CopyLayoutImageToBitmap(), imgRuntimeChart_->Content(), runtimeEnergyRows_);
 }
 
 QString TFrmCustomizeResult::TemplateFile() const {

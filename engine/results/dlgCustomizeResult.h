@@ -1,7 +1,7 @@
 #pragma once
-// The customisation dialog: one configuration in full, with its components list, technical data and
-// cabinet layout, and the buttons that change its extra chargers, accessories and services. Every change
-// is made on a working copy; OK writes it back into the results list, Cancel drops it.
+// The customisation dialog: one configuration in full, with its components list, technical data, runtime
+// and energy figures and cabinet layout, and the buttons that change its extra chargers, accessories and
+// services. Every change is made on a working copy; OK writes it back into the results list, Cancel drops it.
 
 #include "CabinetLayout.h"
 #include "base/Currency.h"
@@ -9,6 +9,8 @@
 #include "core/DisplayRecords.h"
 #include "core/Enumerations.h"
 #include "core/ResultContext.h"
+#include "core/RuntimeEnergy.h"
+#include "core/RuntimeEnergyTable.h"
 #include "core/SearchParameters.h"
 #include "core/TableTexts.h"
 #include "core/Ups.h"
@@ -34,6 +36,7 @@ namespace kvx {
 
 class TCommandPanelEx;
 class TCustomizeGridDelegate;
+class TRuntimeChartView;
 class TSectionPanelEx;
 
 class TFrmCustomizeResult : public QWidget {
@@ -66,6 +69,9 @@ public:
     // The display rows of the components grid (the report reads them).
     const TVstComponents& ComponentRows() const { return componentRows_; }
     const TTechnicalDataList& TechDataList() const { return techDataList_; }
+    // The working copy's runtime curve and energy figures, and the rows their grid shows.
+    const TRuntimeEnergy& RuntimeEnergy() const { return runtimeEnergy_; }
+    const TRuntimeEnergyRows& RuntimeEnergyRows() const { return runtimeEnergyRows_; }
     // The drawn part of the cabinet layout, with its captions.
     QImage CopyLayoutImageToBitmap() const;
     QRect ExportImageCoordinates() const { return layout_.ExportImageCoordinates; }
@@ -106,6 +112,9 @@ private:
     void ComposeLayout();
     void BuildComponents();
     void BuildTechnicals();
+    void BuildRuntimeEnergy();
+    // Everything the extra chargers and accessories change.
+    void RebuildAfterChange();
     void UpdateExtraButtons();
     void FocusPage();
     TResultContext ResultContext();
@@ -132,6 +141,8 @@ private:
     TUps tempUps_;
     TVstComponents componentRows_;
     TTechnicalDataList techDataList_;
+    TRuntimeEnergy runtimeEnergy_;
+    TRuntimeEnergyRows runtimeEnergyRows_;
     TComposedLayout layout_;
     int exitValue_ = evCancel;
     bool loaded_ = false;
@@ -151,6 +162,10 @@ private:
     QLabel* lblTotalPrice_ = nullptr;
     QTreeView* vstTechnicals_ = nullptr;
     QStandardItemModel* technicalsModel_ = nullptr;
+    QWidget* tabRuntimeEnergy_ = nullptr;
+    TRuntimeChartView* imgRuntimeChart_ = nullptr;
+    QTreeView* vstEnergy_ = nullptr;
+    QStandardItemModel* energyModel_ = nullptr;
     TSectionPanelEx* pnlThumbnail_ = nullptr;
     QWidget* pnlThumbnailBorder_ = nullptr;
     QLabel* imgThumbnail_ = nullptr;

@@ -131,25 +131,25 @@ void TFrmZoom::btnCopyClick() {
 }
 
 void TFrmZoom::btnSaveClick() {
-    SavePicture();
+    SavePictureAs(this, context_, windowTitle(), picture_);
     FocusCloseButton();
 }
 
-void TFrmZoom::SavePicture() {
+void SavePictureAs(QWidget* parent, TEngineContext& context, const QString& caption, const QImage& picture) {
     const QString pngFilter = NameFilter(QStringLiteral("PNG"), QStringLiteral("*.png"));
     const QString bmpFilter = NameFilter(
-        QString::fromStdString(context_.Languages.GetTranslation("IDS_COMMON_43")), QStringLiteral("*.bmp"));
+        QString::fromStdString(context.Languages.GetTranslation("IDS_COMMON_43")), QStringLiteral("*.bmp"));
 
     TSaveFileRequest request;
-    request.Folder = QString::fromStdString(context_.Setup.LastPictureSavePath);
+    request.Folder = QString::fromStdString(context.Setup.LastPictureSavePath);
     request.Filters = {pngFilter, bmpFilter};
     request.DefaultSuffix = kPngExtension.mid(1);
     std::string proposed;
-    if (MakeValidFileName((windowTitle() + kPngExtension).toLower().toStdString(), proposed))
+    if (MakeValidFileName((caption + kPngExtension).toLower().toStdString(), proposed))
         request.FileName = QString::fromStdString(proposed);
 
     TSaveFileChoice choice;
-    if (!AskSaveFileName(this, request, choice) || choice.FileName.isEmpty())
+    if (!AskSaveFileName(parent, request, choice) || choice.FileName.isEmpty())
         return;
     const bool bitmap = choice.SelectedFilter == bmpFilter;
     const QString fileName = ChangeFileExt(choice.FileName, bitmap ? kBmpExtension : kPngExtension);
@@ -157,7 +157,7 @@ void TFrmZoom::SavePicture() {
     bool saved = false;
     {
         TEngineWaitCursor wait;
-        saved = !picture_.isNull() && picture_.save(fileName, bitmap ? "BMP" : "PNG");
+        saved = !picture.isNull() && picture.save(fileName, bitmap ? "BMP" : "PNG");
     }
     const std::string shownName = QDir::toNativeSeparators(fileName).toStdString();
     if (saved) {
@@ -165,16 +165,16 @@ void TFrmZoom::SavePicture() {
         QString folder = QFileInfo(fileName).absolutePath();
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
-        context_.Setup.LastPictureSavePath = QDir::toNativeSeparators(folder).toStdString();
-        ShowInformation(this, context_.Languages,
-                        {FormatText(context_.Languages.GetTranslation("IDS_MESSAGES_12"), {shownName},
-                                    context_.Setup.FormatSettings),
+        context.Setup.LastPictureSavePath = QDir::toNativeSeparators(folder).toStdString();
+        ShowInformation(parent, context.Languages,
+                        {FormatText(context.Languages.GetTranslation("IDS_MESSAGES_12"), {shownName},
+                                    context.Setup.FormatSettings),
                          false,
                          {}});
     } else {
-        ShowError(this, context_.Languages,
-                  {FormatText(context_.Languages.GetTranslation("IDS_MESSAGES_13"), {shownName},
-                              context_.Setup.FormatSettings),
+        ShowError(parent, context.Languages,
+                  {FormatText(context.Languages.GetTranslation("IDS_MESSAGES_13"), {shownName},
+                              context.Setup.FormatSettings),
                    false,
                    {}});
     }

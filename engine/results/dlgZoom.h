@@ -31,7 +31,6 @@ private:
     void FocusCloseButton();
     void btnCopyClick();
     void btnSaveClick();
-    void SavePicture();
 
     TEngineContext& context_;
     QImage picture_;
@@ -40,6 +39,10 @@ private:
     QPushButton* btnSave_;
     QPushButton* btnCopy_;
 };
+
+// Asks for a file (PNG or bitmap, in the folder pictures were last saved to, named after `caption`) and
+// saves `picture` there; tells the user how it went.
+void SavePictureAs(QWidget* parent, TEngineContext& context, const QString& caption, const QImage& picture);
 
 // Opens the zoom modally for `picture` with the hourglass while it is built; reports a failure with
 // ShowError and IDS_MESSAGES_11.

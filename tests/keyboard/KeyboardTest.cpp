@@ -244,6 +244,19 @@ const std::map<QString, TDialogCase>& Dialogs() {
               return Windowed(form);
           },
           {"btnZoom", "btnSave", "ButtonOk"}}},
+        {QStringLiteral("customisation, runtime and energy"),
+         {[](TSampleEngine& s) {
+              Searched(s);
+              auto* form = new TFrmCustomizeResult(*s.context);
+              form->SetUpsToCustomize(&s.engine.Results->front());
+              form->SetSearchParameters(s.engine.SearchParameters);
+              return Windowed(form);
+          },
+          {"imgRuntimeChart", "VstEnergy", "btnZoom", "btnSave", "ButtonOk"},
+          // Loading the configuration shows the first page; the third is chosen once it is loaded.
+          [](QWidget* form) {
+              form->findChild<QTabWidget*>()->setCurrentIndex(2);
+          }}},
         {QStringLiteral("accessories"),
          {[](TSampleEngine& s) {
               Searched(s);

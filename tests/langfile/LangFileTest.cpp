@@ -35,6 +35,7 @@ const IdRange kFamilies[] = {
     {"IDS_WIZ_MODULAR", 1, 8}, {"IDS_WIZ_RUNTIME", 1, 5},   {"IDS_RESULTS", 1, 3},
     {"IDS_RESULTS", 5, 60},    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
+    {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 30, 40},
 };
 
 struct Filled {
@@ -67,6 +68,10 @@ const Filled kFilledTexts[] = {
     {"IDS_WIZ_ADVANCED_05", "%s"}, // unit
     {"IDS_WIZ_RUNTIME_05", "%s"},  // unit
     {"IDS_WIZ_STEP_01", "%d%d%s"}, // step, steps, page title
+    {"IDS_ENERGY_31", ""},         // an axis title with a percent sign
+    {"IDS_ENERGY_36", "%s"},       // requested load with its percent sign
+    {"IDS_ENERGY_38", "%s"},       // load in percent
+    {"IDS_ENERGY_39", "%s"},       // load with its percent sign
     {"IDS_RESULTS_12", "%s"},      // longest runtime the tables know
     {"IDS_RESULTS_14", "%s"},      // battery modules taken away
     {"IDS_RESULTS_15", "%s"},      // battery kits taken away

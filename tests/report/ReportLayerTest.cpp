@@ -84,6 +84,26 @@ TReportContent SampleContent() {
     return c;
 }
 
+// The sample content with the runtime and energy section: two figures, the curve's heading and points.
+TReportContent WithRuntimeEnergy(TReportContent c) {
+    c.RuntimeEnergySectionTitle = QStringLiteral("Runtime and energy");
+    TRuntimeChartContent& chart = c.RuntimeChart;
+    chart.Curve.HasBatteries = true;
+    chart.Curve.MaxManaged = 120;
+    chart.Curve.Points = {{50, 24, 17, true}, {100, 9, 6, false}};
+    chart.Scale = RuntimeChartScale(chart.Curve, {});
+    chart.LoadAxisTitle = QStringLiteral("Load (% of nominal power)");
+    chart.RuntimeAxisTitle = QStringLiteral("Runtime (min)");
+    chart.RuntimeLegend = QStringLiteral("Runtime");
+    chart.EndOfLifeLegend = QStringLiteral("Runtime at end of battery life");
+    c.RuntimeEnergy = {{"Efficiency at the requested load", "95.4 %", "", itNone},
+                       {"Yearly energy lost", "2,890 kWh (at 0.25 EUR per kWh)", "", itNone},
+                       {"Load", "Runtime", "Runtime at end of battery life", itSubtotal},
+                       {"50 % (requested load)", "24 min", "17 min", itSubtotal},
+                       {"100 %", "9 min", "6 min", itNone}};
+    return c;
+}
+
 QString RunTool(const char* program, const QStringList& arguments) {
     QProcess process;
     process.start(QString::fromUtf8(program), arguments);
@@ -209,7 +229,9 @@ TEST_F(ReportLayer, SampleTemplateHoldsEveryNamedObject) {
                              "lblNote_2",           "lblNote_3",
                              "lblNoteDataChange",   "lblItemRowColor",
                              "lblItemQuantity",     "lblItemDescription",
-                             "lblItemCode"})
+                             "lblItemCode",         "lblRuntimeEnergySectionTitle",
+                             "chtRuntime",          "lblEnergyParameter",
+                             "lblEnergyValue",      "lblEnergyEndOfLife"})
         EXPECT_NE(t.FindObject(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_NE(t.FindBand(QStringLiteral("FooterTotalPrice")), nullptr);
 }
@@ -485,6 +507,57 @@ TEST_F(ReportLayer, MissingObjectsAreSkipped) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->Text, QStringLiteral("Components"));
     EXPECT_EQ(FindItem(page, QStringLiteral("lblItemPrice")), nullptr);
+}
+
+TEST_F(ReportLayer, RuntimeEnergySectionFollowsTheTechnicalData) {
+    const TReportContent content = WithRuntimeEnergy(SampleContent());
+    const TPreparedReport prepared = Prepare(content);
+    const TPreparedItem* chart = FindItem(prepared, QStringLiteral("chtRuntime"));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(chart->Chart);
+    EXPECT_EQ(*chart->Chart, content.RuntimeChart);
+    EXPECT_GT(chart->Rect.height(), 50.0);
+
+    // An energy figure's value takes the end-of-life column's room; the curve's heading and requested
+    // point are bold.
+    std::vector<const TPreparedItem*> values;
+    std::vector<const TPreparedItem*> parameters;
+    for (const TPreparedPage& page : prepared.Pages)
+        for (const TPreparedItem& item : page.Items) {
+            if (item.ObjectName == QLatin1String("lblEnergyValue"))
+                values.push_back(&item);
+            if (item.ObjectName == QLatin1String("lblEnergyParameter"))
+                parameters.push_back(&item);
+        }
+    ASSERT_EQ(values.size(), content.RuntimeEnergy.size());
+    ASSERT_EQ(parameters.size(), content.RuntimeEnergy.size());
+    EXPECT_GT(values[0]->Rect.width(), 2 * values[3]->Rect.width() - 1.0);
+    EXPECT_EQ(values[1]->Text, QStringLiteral("2,890 kWh (at 0.25 EUR per kWh)"));
+    const std::vector<bool> bold = {false, false, true, true, false};
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        EXPECT_EQ(parameters[i]->Bold, bold[i]) << i;
+
+    // In the PDF after the technical data and before the notes, the chart's texts as text: the chart is
+    // drawn, not pasted in as a picture.
+    const QString file = dir_.filePath(QStringLiteral("runtime.pdf"));
+    QString error;
+    ASSERT_TRUE(ExportPdf(prepared, content, file, &error)) << error.toStdString();
+    const QString text = PdfText(file).simplified();
+    const qsizetype datasheet = text.indexOf(QStringLiteral("Technical data"));
+    const qsizetype section = text.indexOf(QStringLiteral("Runtime and energy"));
+    const qsizetype notes = text.indexOf(QStringLiteral("Notes"));
+    EXPECT_TRUE(datasheet >= 0 && datasheet < section && section < notes) << text.toStdString();
+    for (const char* expected : {"Load (% of nominal power)", "Runtime (min)",
+                                 "Runtime at end of battery life", "Efficiency at the requested load",
+                                 "95.4 %", "50 % (requested load)", "24 min", "17 min", "100 %", "6 min"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+
+    // A template without the section's bands leaves it out and prepares as before.
+    const TPreparedReport sparse = Prepare(content, kFixtures + QStringLiteral("/Sparse.fr3"));
+    ASSERT_EQ(sparse.Pages.size(), 1u);
+    EXPECT_EQ(FindItem(sparse, QStringLiteral("chtRuntime")), nullptr);
+    // Without rows the section is left out of the sample template too.
+    EXPECT_EQ(FindItem(Prepare(SampleContent()), QStringLiteral("chtRuntime")), nullptr);
 }
 
 TEST_F(ReportLayer, PrintingDrawsTheChosenPages) {

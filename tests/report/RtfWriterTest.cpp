@@ -197,6 +197,39 @@ TEST(RtfWriter, ColumnsAndTotalFollowPricesAndDivision) {
     }
 }
 
+TEST(RtfWriter, RuntimeEnergySectionWithTheDrawnChart) {
+    TReportContent content = Content(true, false);
+    const std::string without = ReportRtf(content);
+    content.RuntimeEnergySectionTitle = QStringLiteral("Runtime and energy");
+    content.RuntimeChart.Curve.HasBatteries = true;
+    content.RuntimeChart.Curve.Points = {{50, 24, 17, true}, {100, 9, 6, false}};
+    content.RuntimeChart.Scale = RuntimeChartScale(content.RuntimeChart.Curve, {});
+    content.RuntimeEnergy = {{"Losses", "2,4 kW", "", itNone},
+                             {"Load", "Runtime", "Runtime at end of battery life", itSubtotal},
+                             {"50 %", "24 min", "17 min", itNone}};
+    const std::string rtf = ReportRtf(content);
+    EXPECT_FALSE(Contains(without, "Runtime and energy"));
+    EXPECT_EQ(Count(without, "{\\pict\\pngblip"), 2u);
+
+    // After the technical data: its heading, the chart drawn for the text width at print resolution, and
+    // the rows; a figure's value spans both runtime columns.
+    const std::size_t section = rtf.find("Runtime and energy");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_LT(rtf.find("Technical data"), section);
+    EXPECT_LT(section, rtf.find("Notes"));
+    EXPECT_EQ(Count(rtf, "{\\pict\\pngblip"), 3u);
+    EXPECT_TRUE(Contains(rtf.substr(section), "{\\pict\\pngblip\\picw2007\\pich1000\\picwgoal"));
+    const auto rowOf = [&](const std::string& cell) {
+        const std::size_t at = rtf.find(cell, section);
+        const std::size_t start = rtf.rfind("\\trowd", at);
+        return rtf.substr(start, rtf.find("\\row", at) - start);
+    };
+    EXPECT_EQ(Count(rowOf("Losses"), "\\cellx"), 2u);
+    EXPECT_EQ(Count(rowOf("24 min"), "\\cellx"), 3u);
+    EXPECT_TRUE(Contains(rowOf("Runtime at end"), "\\b Runtime at end of battery life\\cell"));
+    EXPECT_TRUE(BracesBalance(rtf));
+}
+
 TEST(RtfWriter, WritesByReplacingTheFileWhole) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,16 +1,19 @@
 // The customisation dialog on searches of the sample installation: the working copy and what OK and
-// Cancel do with it, the components list in its three looks, the option buttons, the thumbnail and the
-// grids' copy to the clipboard.
+// Cancel do with it, the components list in its three looks, the option buttons, the thumbnail, the
+// runtime and energy page and the grids' copy to the clipboard.
 
 #include "SampleEngine.h"
 #include "base/TextUtils.h"
 #include "core/Batteries.h"
 #include "core/Enumerations.h"
 #include "core/MoneyTexts.h"
+#include "core/RuntimeEnergy.h"
+#include "core/RuntimeEnergyTable.h"
 #include "core/TechnicalData.h"
 #include "report/ComponentLists.h"
 #include "results/CheckGrid.h"
 #include "results/CustomizeGrids.h"
+#include "results/RuntimeChartView.h"
 #include "results/dlgAccessories.h"
 #include "results/dlgBatteryChargers.h"
 #include "results/dlgCustomizeResult.h"
@@ -142,6 +145,7 @@ private slots:
     void chargersDialogChangesWorkingCopy();
     void copyPutsActivePageOnClipboard();
     void thumbnailAndZoom();
+    void runtimeEnergyPage();
     void runtimeCommandBar();
     void columnsFollowScrollBar();
     void subtotalCaptionCutAtWord();
@@ -568,6 +572,83 @@ void TCustomizeTest::thumbnailAndZoom() {
     }
 }
 
+void TCustomizeTest::runtimeEnergyPage() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(kChargersKva, kChargersMinutes));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    const auto& languages = sample.engine.Languages;
+    auto* pages = Child<QTabWidget>(&form, "PageControl");
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->tabText(2).toStdString(), languages.GetTranslation("IDS_ENERGY_30"));
+
+    // The figures of the working copy, in the chart and row by row in the grid.
+    const auto expected = [&] {
+        return ComputeRuntimeEnergy(form.TempUps(), sample.engine.SearchParameters,
+                                    sample.engine.Setup.Energy);
+    };
+    QVERIFY(form.RuntimeEnergy() == expected());
+    TRuntimeEnergyRows rows;
+    const TResultContext context{sample.context->Data, sample.context->Prices, sample.engine.Setup,
+                                 sample.engine.SearchParameters, languages};
+    BuildRuntimeEnergyRows(expected(), rows, context);
+    QVERIFY(form.RuntimeEnergyRows() == rows);
+    // Two rows stand out: the curve's heading and the requested load's point, which reads as the technical
+    // data's runtime.
+    std::vector<const TRuntimeEnergyRow*> bold;
+    for (const TRuntimeEnergyRow& row : rows)
+        if (row.ItemType == itSubtotal)
+            bold.push_back(&row);
+    QCOMPARE(bold.size(), std::size_t{2});
+    const TRuntimeEnergyRow* requested = bold[1];
+    const auto runtime =
+        std::find_if(form.TechDataList().begin(), form.TechDataList().end(), [&](const TTechnicalData& row) {
+            return row.Parameter == languages.GetTranslation("IDS_RESULTS_13");
+        });
+    QVERIFY(runtime != form.TechDataList().end());
+    QCOMPARE(requested->Value, runtime->Value);
+    auto* chart = Child<TRuntimeChartView>(&form, "imgRuntimeChart");
+    QVERIFY(chart->Content().Curve == expected().Curve);
+    // Ctrl+Tab goes on to the page as to the others.
+    pages->setCurrentIndex(1);
+    QApplication::setActiveWindow(&form);
+    Child<QTreeView>(&form, "VstTechnicals")->setFocus();
+    QTest::keyClick(Child<QTreeView>(&form, "VstTechnicals"), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages->currentIndex(), 2);
+    auto* grid = Child<QTreeView>(&form, "VstEnergy");
+    QTRY_VERIFY(grid->isVisible() && chart->isVisible());
+    QVERIFY(chart->height() > grid->height());
+    const QAbstractItemModel* model = grid->model();
+    QCOMPARE(model->rowCount(), static_cast<int>(rows.size()));
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const TRuntimeEnergyRow& row = rows[static_cast<std::size_t>(r)];
+        QCOMPARE(model->index(r, 0).data().toString().toStdString(), row.Parameter);
+        QCOMPARE(model->index(r, 1).data().toString().toStdString(), row.Value);
+        QCOMPARE(model->index(r, 2).data().toString().toStdString(), row.EndOfLife);
+    }
+
+    // The grid copies as the others do; the chart copies and saves as a picture of its own size.
+    QCOMPARE(form.ActiveGridTable().Rows.size(), rows.size());
+    QCOMPARE(form.ActiveGridTable().Rows.back()[2], rows.back().EndOfLife);
+    QApplication::clipboard()->clear();
+    form.findChild<QAction*>(QStringLiteral("mnuPopupChartCopy"))->trigger();
+    QCOMPARE(QApplication::clipboard()->image().size(),
+             QSize(TRuntimeChartView::kPictureWidth, TRuntimeChartView::kPictureHeight));
+    QTemporaryDir folder;
+    TChosenFile file;
+    file.Choice.FileName = folder.filePath(QStringLiteral("curve"));
+    TRecordingBoxes boxes;
+    form.findChild<QAction*>(QStringLiteral("mnuPopupChartSave"))->trigger();
+    QCOMPARE(file.Asked.size(), std::size_t{1});
+    QCOMPARE(file.Asked[0].Filters.size(), 2);
+    QVERIFY(file.Asked[0].FileName.startsWith(QString::fromStdString(form.TempUps().ModelName).toLower()));
+    QCOMPARE(QImage(folder.filePath(QStringLiteral("curve.png"))).size(),
+             QSize(TRuntimeChartView::kPictureWidth, TRuntimeChartView::kPictureHeight));
+    QCOMPARE(boxes.Shown.size(), std::size_t{1});
+    QCOMPARE(boxes.Shown[0].first, TMessageBoxKind::mbInformation);
+}
+
 void TCustomizeTest::runtimeCommandBar() {
     TSampleEngine sample;
     QVERIFY(sample.Started);
@@ -605,8 +686,8 @@ void TCustomizeTest::columnsFollowScrollBar() {
     auto* pages = Child<QTabWidget>(&form, "PageControl");
     QCOMPARE(pages->currentIndex(), 0);
 
-    // The short components list has no scroll bar, the technical data have one; each grid's columns take
-    // the room there is and nothing spills past the viewport.
+    // The short components list has no scroll bar, the technical data and the runtime and energy rows have
+    // one; each grid's columns take the room there is and nothing spills past the viewport.
     struct Case {
         const char* grid;
         int page;
@@ -615,8 +696,8 @@ void TCustomizeTest::columnsFollowScrollBar() {
         int filler;
         bool bar;
     };
-    for (const Case& c :
-         {Case{"VstComponents", 0, 1, 371, 5, false}, Case{"VstTechnicals", 1, 1, 282, 2, true}}) {
+    for (const Case& c : {Case{"VstComponents", 0, 1, 371, 5, false},
+                          Case{"VstTechnicals", 1, 1, 282, 2, true}, Case{"VstEnergy", 2, 2, 229, 3, true}}) {
         pages->setCurrentIndex(c.page);
         auto* grid = Child<QTreeView>(&form, c.grid);
         QTRY_COMPARE(grid->verticalScrollBar()->isVisible(), c.bar);

@@ -1,5 +1,5 @@
-// The customisation dialog on a configuration of a base search of the sample installation: its two pages,
-// and the components list with hidden prices.
+// The customisation dialog on a configuration of a base search of the sample installation: its three
+// pages, and the components list with hidden prices.
 
 #include "ScreenshotRegistry.h"
 #include "SearchedEngine.h"
@@ -54,6 +54,14 @@ KVX_SCREENSHOT("engine-customize-components",
                Components, {});
 KVX_SCREENSHOT("engine-customize-technical", "The customisation dialog's technical data page", Components,
                TechnicalPage);
+void RuntimeEnergyPage(QWidget& window) {
+    if (auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl")))
+        pages->setCurrentIndex(2);
+}
+
+KVX_SCREENSHOT("engine-customize-runtime-energy",
+               "The customisation dialog's runtime and energy page: the runtime chart and the figures",
+               Components, RuntimeEnergyPage);
 KVX_SCREENSHOT("engine-customize-hidden-prices", "The customisation dialog with prices hidden by the search",
                HiddenPrices, {});
 

@@ -40,7 +40,12 @@ std::unique_ptr<QWidget> ReportPage(const kvxshots::TContext& shot, const std::u
         std::fprintf(stderr, "kvxscreenshots: %s\n", qPrintable(error));
         return nullptr;
     }
-    if (pageIndex >= static_cast<int>(prepared.Pages.size())) {
+    // A negative index stands for the page the runtime chart is on.
+    for (std::size_t p = 0; pageIndex < 0 && p < prepared.Pages.size(); ++p)
+        for (const TPreparedItem& item : prepared.Pages[p].Items)
+            if (item.Kind == TReportObjectKind::Chart)
+                pageIndex = static_cast<int>(p);
+    if (pageIndex < 0 || pageIndex >= static_cast<int>(prepared.Pages.size())) {
         std::fprintf(stderr, "kvxscreenshots: the report has no page %d\n", pageIndex + 1);
         return nullptr;
     }
@@ -65,8 +70,9 @@ KVX_SCREENSHOT("report-page1", "The first page of a sample configuration's repor
                [](const kvxshots::TContext& shot) { return ReportPage(shot, u"ENG", 0); }, {});
 KVX_SCREENSHOT("report-page1-french", "The first page of the same report in French",
                [](const kvxshots::TContext& shot) { return ReportPage(shot, u"FRA", 0); }, {});
-KVX_SCREENSHOT("report-page2-french",
-               "The second page of the same report in French: technical data and notes",
+KVX_SCREENSHOT("report-page2-french", "The second page of the same report in French: the technical data",
                [](const kvxshots::TContext& shot) { return ReportPage(shot, u"FRA", 1); }, {});
+KVX_SCREENSHOT("report-runtime-energy", "The page of the same report with the runtime chart and figures",
+               [](const kvxshots::TContext& shot) { return ReportPage(shot, u"ENG", -1); }, {});
 
 } // namespace
