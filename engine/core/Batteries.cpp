@@ -5,6 +5,7 @@
 #include "DatasheetTables.h"
 #include "PowerSizing.h"
 #include "ProductData.h"
+#include "RuntimeEnergy.h"
 #include "RuntimeTexts.h"
 #include "base/ItemIds.h"
 
@@ -336,7 +337,12 @@ bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData&
     if (!IsValidId(inside.ID) && !IsValidId(outside.ID)) {
         return false;
     }
-    const float power = BatteryPower(ups, parameters);
+    // Sized for the end of life, the kits must deliver the ageing factor's share more power for the
+    // requested runtime, so that it still holds when the batteries have lost a fifth of their capacity.
+    const float beginningPower = BatteryPower(ups, parameters);
+    const float power = parameters.SizeForEndOfLife.Value && IsUsablePower(beginningPower)
+                            ? AsSingle(static_cast<double>(beginningPower) * kAgeingFactor)
+                            : beginningPower;
     if (!IsUsablePower(power)) {
         return false;
     }

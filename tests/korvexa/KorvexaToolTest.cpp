@@ -403,6 +403,8 @@ TEST(KorvexaTool, OptionsAreReadAsTheUserMeantThem) {
     const Case cases[] = {
         {"search --input single --output single --power 3kVA --runtime 10 --no-batteries", 2,
          "--no-batteries and --runtime exclude each other: customer batteries have no runtime"},
+        {"search --input single --output single --power 3kVA --no-batteries --size-for-end-of-life", 2,
+         "--size-for-end-of-life: customer batteries"},
         {"search --input single --output single --power", 2, "--power needs a value"},
         {"search --power --input single --output single", 2, "--power needs a value"},
         {"search --input single --output single --power 3kVA --runtime --load 50", 2,
