@@ -137,24 +137,35 @@ float UsagePercent(const TUps& ups, const TSearchParameters& parameters) {
     return AsSingle(static_cast<double>(RequestedPowerPerCabinet(ups, parameters)) / installed * 100.0);
 }
 
-float BatteryPower(const TUps& ups, const TSearchParameters& parameters) {
-    const float load = AsSingle(static_cast<double>(RequestedPowerPerCabinet(ups, parameters)) *
-                                parameters.RuntimeRequested.PowerPercent / 100.0);
+float ModuleEfficiencyAt(const TUps& ups, float loadPercent) {
+    TDatasheetData efficiencyTable;
+    return ParseTable(ups.InverterCabinet.PowerModules.EfficiencyString, efficiencyTable)
+               ? InterpolateTable(efficiencyTable, true, loadPercent)
+               : 0.0f;
+}
+
+float BatteryPowerAtLoad(const TUps& ups, float load) {
     const double installed = InstalledPower(ups.InverterCabinet);
     float percent = 100.0f;
     if (installed > 0.0) {
         percent = std::min(AsSingle(load / installed * 100.0), 100.0f);
     }
-    TDatasheetData efficiencyTable;
-    const float efficiency = ParseTable(ups.InverterCabinet.PowerModules.EfficiencyString, efficiencyTable)
-                                 ? InterpolateTable(efficiencyTable, true, percent)
-                                 : 0.0f;
+    const float efficiency = ModuleEfficiencyAt(ups, percent);
     // A load outside the efficiency table reads -1 or -2; dividing by it (or by 0) would give a power
     // the kit counts cannot mean.
     if (!(efficiency > 0.0f)) {
         return kNoBatteryPower;
     }
     return AsSingle(load / static_cast<double>(efficiency));
+}
+
+float RequestedLoadPerCabinet(const TUps& ups, const TSearchParameters& parameters) {
+    return AsSingle(static_cast<double>(RequestedPowerPerCabinet(ups, parameters)) *
+                    parameters.RuntimeRequested.PowerPercent / 100.0);
+}
+
+float BatteryPower(const TUps& ups, const TSearchParameters& parameters) {
+    return BatteryPowerAtLoad(ups, RequestedLoadPerCabinet(ups, parameters));
 }
 
 std::int32_t MinimumKitsForPower(const TUps& ups, float batteryAh) {
@@ -482,27 +493,30 @@ bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData&
     return true;
 }
 
-void ComputeRuntime(TUps& ups, const TSearchParameters& parameters) {
-    const float power = BatteryPower(ups, parameters);
-    TRuntimeData& figures = ups.RuntimeData;
-    const std::int32_t requested = figures.CustomRequested;
+void RuntimeOfKits(const TUps& ups, std::int32_t requested, float batteryPower, bool clamp,
+                   std::int32_t& maxManaged, std::int32_t& runtime) {
     const TBatteryKit& inside = ups.InverterCabinet.BatteryKits;
     const TBatteryKit& outside = ups.BatteryCabinets.BatteryKits;
     if (inside.ID == outside.ID) {
-        RuntimeFromTable(requested, outside.Database, true, figures.MaxManaged, figures.WithNeededKB, true,
-                         static_cast<float>(inside.Quantity + outside.Quantity), power);
+        RuntimeFromTable(requested, outside.Database, clamp, maxManaged, runtime, true,
+                         static_cast<float>(inside.Quantity + outside.Quantity), batteryPower);
     } else if (!IsValidId(inside.ID)) {
-        RuntimeFromTable(requested, outside.Database, true, figures.MaxManaged, figures.WithNeededKB, true,
-                         static_cast<float>(outside.Quantity), power);
+        RuntimeFromTable(requested, outside.Database, clamp, maxManaged, runtime, true,
+                         static_cast<float>(outside.Quantity), batteryPower);
     } else if (!IsValidId(outside.ID) || outside.Quantity <= 0) {
-        RuntimeFromTable(requested, inside.Database, true, figures.MaxManaged, figures.WithNeededKB, true,
-                         static_cast<float>(inside.Quantity), power);
+        RuntimeFromTable(requested, inside.Database, clamp, maxManaged, runtime, true,
+                         static_cast<float>(inside.Quantity), batteryPower);
     } else {
         // Two kinds of kit: the equivalent kit count is a fraction, so the runtime is rounded.
-        MixedKitsRuntime(ups, outside.Quantity, requested, figures.MaxManaged, figures.WithNeededKB, false,
-                         true, power);
+        MixedKitsRuntime(ups, outside.Quantity, requested, maxManaged, runtime, false, clamp, batteryPower);
     }
-    RuntimeWithoutOneKit(ups, requested, power);
+}
+
+void ComputeRuntime(TUps& ups, const TSearchParameters& parameters) {
+    const float power = BatteryPower(ups, parameters);
+    TRuntimeData& figures = ups.RuntimeData;
+    RuntimeOfKits(ups, figures.CustomRequested, power, true, figures.MaxManaged, figures.WithNeededKB);
+    RuntimeWithoutOneKit(ups, figures.CustomRequested, power);
 }
 
 void RuntimeFromTable(std::int32_t requested, const TBatteryKitDatabase& kit, bool clamp,

@@ -40,6 +40,17 @@ float UsagePercent(const TUps& ups, const TSearchParameters& parameters);
 // load divided by the modules' efficiency at that load, or kNoBatteryPower.
 float BatteryPower(const TUps& ups, const TSearchParameters& parameters);
 
+// The W one cabinet's requested share of the runtime load amounts to (before the modules' losses).
+float RequestedLoadPerCabinet(const TUps& ups, const TSearchParameters& parameters);
+
+// The modules' efficiency (a fraction) at `loadPercent` of one cabinet's module power; 0 without a
+// diagram, -1 or -2 when the diagram does not reach the load.
+float ModuleEfficiencyAt(const TUps& ups, float loadPercent);
+
+// W the batteries of one inverter cabinet deliver while it carries `load` W: the load divided by the
+// modules' efficiency at it (read at no more than full load), or kNoBatteryPower.
+float BatteryPowerAtLoad(const TUps& ups, float load);
+
 // The fewest kits whose parallel strings carry the installed VA (KB_PowerThreshold VA per 9 Ah), but at
 // least KB_Installed. -1 when the threshold or the capacity is not positive, or the count would be absurd.
 std::int32_t MinimumKitsForPower(const TUps& ups, float batteryAh);
@@ -64,6 +75,12 @@ void DistributeBatteryCabinets(TUps& ups, std::int32_t outsideKits, IProductData
 // Cover kits for the free slots: ceiling((slots − used) / ItemPerKit), 0 without a valid cover or free
 // slot. False (quantity 0) when free slots need a cover that covers no slot.
 bool CountCovers(std::int32_t slots, std::int32_t used, TCovers& covers);
+
+// Runtime of the kits the configuration has while its batteries deliver `batteryPower` W: one kind of
+// kit read from its table and truncated, two kinds as their equivalent count and rounded. With `clamp` a
+// real runtime below `requested` reads as `requested`.
+void RuntimeOfKits(const TUps& ups, std::int32_t requested, float batteryPower, bool clamp,
+                   std::int32_t& maxManaged, std::int32_t& runtime);
 
 // Fills RuntimeData.WithNeededKB, MaxManaged and WithoutOneKB for the kits the configuration has.
 void ComputeRuntime(TUps& ups, const TSearchParameters& parameters);

@@ -35,18 +35,18 @@ struct TRuntimePoint {
 };
 
 struct TRuntimeCurve {
-    bool HasBatteries = false;          // without kits the curve has no point worth drawing
-    std::int32_t MaxManaged = -1;       // the discharge table's longest time, for the -2 marker
-    std::vector<TRuntimePoint> Points;  // 10, 20, ... 100 % and the requested load, by rising load
+    bool HasBatteries = false;         // without kits the curve has no point worth drawing
+    std::int32_t MaxManaged = -1;      // the discharge table's longest time, for the -2 marker
+    std::vector<TRuntimePoint> Points; // 10, 20, ... 100 % and the requested load, by rising load
     bool operator==(const TRuntimeCurve&) const = default;
 };
 
 struct TEnergyFigures {
-    bool Available = false;     // the modules' efficiency diagram covers the requested load
-    double LoadW = 0.0;         // output power of the whole configuration at the requested load
-    double LoadPercent = 0.0;   // of the nominal power
+    bool Available = false;   // the modules' efficiency diagram covers the requested load
+    double LoadW = 0.0;       // output power of the whole configuration at the requested load
+    double LoadPercent = 0.0; // of the nominal power
     double EfficiencyPercent = 0.0;
-    double LossesW = 0.0;       // LoadW × (1 / efficiency − 1)
+    double LossesW = 0.0; // LoadW × (1 / efficiency − 1)
     double HeatBtuPerHour = 0.0;
     double YearlyLossKWh = 0.0; // at the requested load around the clock
     double YearlyLossCost = 0.0;
@@ -65,10 +65,6 @@ struct TRuntimeEnergy {
 // The load at which the runtime is requested, in percent of the configuration's nominal power; 0 when
 // the configuration has no module power to relate it to.
 float RequestedLoadPercent(const TUps& ups, const TSearchParameters& parameters);
-
-// The modules' efficiency (a fraction) at `loadPercent` of one cabinet's module power, read from the
-// efficiency diagram as the sizing reads it; 0 or less when the diagram does not cover the load.
-float ModuleEfficiency(const TUps& ups, float loadPercent);
 
 // The runtime at end of battery life at the requested load, with the markers of TRuntimePoint. When
 // the kits were sized for end of life, a runtime that the table's rounding puts just below the request

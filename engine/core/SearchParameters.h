@@ -111,8 +111,7 @@ struct TSearchParameters {
     TSearchParamIntegerStatus FreePowerMargin; // percent of the requested power
     bool ForceHiddenPrices = false;
     TSearchParamBooleanStatus ForceLongLifeBatteries;
-    // The kits are sized so that the requested runtime still holds when the batteries have aged to the
-    // end of their life; off, sizing is the beginning-of-life sizing every existing result rests on.
+    // Kits sized so that the requested runtime still holds at end of battery life (80 % capacity).
     TSearchParamBooleanStatus SizeForEndOfLife;
     bool operator==(const TSearchParameters&) const = default;
 };

@@ -1264,7 +1264,10 @@ TEST(Batteries, MaxExtraChargersInCabinet) {
 class BatteryTextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string file = ::testing::TempDir() + "batteries_languages.xml";
+        const std::string file =
+            ::testing::TempDir() + "batteries_languages_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "." +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml";
         std::ofstream out(file);
         out << R"(<?xml version="1.0" encoding="UTF-8"?>
 <LST_TRANSLATIONS>

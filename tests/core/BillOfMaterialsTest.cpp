@@ -34,7 +34,10 @@ constexpr const char* kLanguageFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 class WithLanguages : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string file = ::testing::TempDir() + "bill_of_materials_languages.xml";
+        const std::string file =
+            ::testing::TempDir() + "bill_of_materials_languages_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "." +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml";
         std::ofstream(file) << kLanguageFile;
         ASSERT_TRUE(languages.LoadLanguageFile(file));
     }
