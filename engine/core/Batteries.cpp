@@ -336,6 +336,10 @@ bool CountCovers(std::int32_t slots, std::int32_t used, TCovers& covers) {
     return true;
 }
 
+bool SizesForEndOfLife(const TSearchParameters& parameters) {
+    return parameters.SizeForEndOfLife.Value && parameters.UseBatteries.Value;
+}
+
 bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData& data) {
     TInverterCabinet& cabinet = ups.InverterCabinet;
     TBatteryKit& inside = cabinet.BatteryKits;
@@ -351,7 +355,7 @@ bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData&
     // Sized for the end of life, the kits must deliver the ageing factor's share more power for the
     // requested runtime, so that it still holds when the batteries have lost a fifth of their capacity.
     const float beginningPower = BatteryPower(ups, parameters);
-    const float power = parameters.SizeForEndOfLife.Value && IsUsablePower(beginningPower)
+    const float power = SizesForEndOfLife(parameters) && IsUsablePower(beginningPower)
                             ? AsSingle(static_cast<double>(beginningPower) * kAgeingFactor)
                             : beginningPower;
     if (!IsUsablePower(power)) {

@@ -531,22 +531,24 @@ TEST(Batteries, SizingForTheEndOfLifeCarriesAQuarterMorePower) {
         const char* name;
         float watts;
         std::int32_t slots; // kits inside the cabinet; more go into 4-kit modular cabinets
-        bool endOfLife;
+        bool endOfLife;     // the option chosen
+        bool customer;      // customer batteries: the option is not theirs
         bool sized;
         std::int32_t inside;
         std::int32_t outside;
     };
     // 80 W a battery for 10 minutes, 10 batteries a kit.
     const Case cases[] = {
-        {"2000 W: 25 batteries", 2000, 4, false, true, 3, 0},
-        {"2500 W: 31.25 batteries", 2000, 4, true, true, 4, 0},
-        {"6000 W: 75 batteries", 6000, 2, false, true, 2, 6},
-        {"7500 W: 93.75 batteries", 6000, 2, true, true, 2, 8},
+        {"2000 W: 25 batteries", 2000, 4, false, false, true, 3, 0},
+        {"2500 W: 31.25 batteries", 2000, 4, true, false, true, 4, 0},
+        {"customer batteries, 2000 W: 25 batteries", 2000, 4, true, true, true, 3, 0},
+        {"6000 W: 75 batteries", 6000, 2, false, false, true, 2, 6},
+        {"7500 W: 93.75 batteries", 6000, 2, true, false, true, 2, 8},
         // 4 kits fit inside, 5 do not and there is no battery cabinet.
-        {"3200 W: 40 batteries", 3200, 4, false, true, 4, 0},
-        {"4000 W: 50 batteries", 3200, 4, true, false, 0, 0},
+        {"3200 W: 40 batteries", 3200, 4, false, false, true, 4, 0},
+        {"4000 W: 50 batteries", 3200, 4, true, false, false, 0, 0},
         // A quarter more than the largest float is no power to size for.
-        {"beyond any float", 3.0e38f, 4, true, false, 0, 0},
+        {"beyond any float", 3.0e38f, 4, true, false, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -558,7 +560,9 @@ TEST(Batteries, SizingForTheEndOfLifeCarriesAQuarterMorePower) {
             WithCabinets(ups, 1, {Model(50, 1, 4)});
         }
         TSearchParameters parameters = Request(c.watts);
+        parameters.UseBatteries.Value = !c.customer;
         parameters.SizeForEndOfLife.Value = c.endOfLife;
+        EXPECT_EQ(SizesForEndOfLife(parameters), c.endOfLife && !c.customer);
         FakeProductData data;
         ASSERT_EQ(SizeBatteries(ups, parameters, data), c.sized);
         if (!c.sized) {
@@ -576,7 +580,7 @@ TEST(Batteries, SizingForTheEndOfLifeCarriesAQuarterMorePower) {
         EXPECT_GE(runtime, 10);
         RuntimeFromTable(10, ups.InverterCabinet.BatteryKits.Database, false, maxManaged, runtime, true, kits,
                          c.watts * kAgeingFactor);
-        EXPECT_EQ(runtime >= 10, c.endOfLife);
+        EXPECT_EQ(runtime >= 10, SizesForEndOfLife(parameters));
     }
 }
 
