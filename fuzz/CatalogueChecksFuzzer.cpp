@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(catalogue.Pricelist.empty() || catalogue.Pricelist == "-1" ||
                   IsValidDateText(catalogue.Pricelist),
               "a price list's version is neither a date nor -1", catalogue.Pricelist);
+        Check(catalogue.Currency.empty() || !catalogue.Pricelist.empty(),
+              "a currency was taken from a price list that is not valid", catalogue.Currency);
     }
 
     std::string version;

@@ -47,6 +47,7 @@ bool TDM::ScanInstalledCatalogues(const std::string& cataloguesFolder,
         std::string version;
         if (CheckPricelistValidity(cataloguesFolder, catalogues[i].Code, version)) {
             catalogues[i].Pricelist = version;
+            ReadPricelistCurrency(cataloguesFolder, catalogues[i].Code, password_, catalogues[i].Currency);
         }
     }
     return catalogues.size() > first;

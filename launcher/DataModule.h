@@ -11,9 +11,10 @@
 namespace kvx {
 
 struct TInstalledCatalogue {
-    std::string Code;      // the catalogue folder's name
-    std::string Database;  // the catalogue's version text (its date, YYYYMMDD)
-    std::string Pricelist; // the price list's validity date; "-1" when not a date; empty without one
+    std::string Code;       // the catalogue folder's name
+    std::string Database;   // the catalogue's version text (its date, YYYYMMDD)
+    std::string Pricelist;  // the price list's validity date; "-1" when not a date; empty without one
+    std::string Currency{}; // the price list's currency symbol; empty without one or when it is unreadable
 };
 
 using TInstalledCataloguesArray = std::vector<TInstalledCatalogue>;
@@ -39,8 +40,8 @@ public:
                                 std::string& version) const;
 
     // Appends every valid catalogue below `cataloguesFolder` to `catalogues`, with its price list's
-    // version when that is valid. Folders are taken in name order; files are ignored. True when at least
-    // one catalogue was appended.
+    // version and currency when that is valid. Folders are taken in name order; files are ignored. True when
+    // at least one catalogue was appended.
     bool ScanInstalledCatalogues(const std::string& cataloguesFolder,
                                  TInstalledCataloguesArray& catalogues) const;
 

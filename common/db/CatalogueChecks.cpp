@@ -81,4 +81,16 @@ bool CheckPricelistValidity(const std::string& catalogues, const std::string& co
     return true;
 }
 
+bool ReadPricelistCurrency(const std::string& catalogues, const std::string& code,
+                           const std::string& password, std::string& symbol) {
+    symbol.clear();
+    std::vector<std::string> settings;
+    if (!ReadInfo(FileOf(catalogues, code, "Pricelist.kv4"), password,
+                  "SELECT CurrencyChar FROM Settings ORDER BY rowid LIMIT 1", settings)) {
+        return false;
+    }
+    symbol = settings[0];
+    return true;
+}
+
 } // namespace kvx

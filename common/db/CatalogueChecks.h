@@ -18,4 +18,9 @@ bool CheckCatalogueValidity(const std::string& catalogues, const std::string& co
 bool CheckPricelistValidity(const std::string& catalogues, const std::string& code,
                             const std::string& password, std::string& version);
 
+// The currency symbol <code>/Pricelist.kv4 shows its prices with (the first row of its Settings, as the
+// engine reads it); false and empty when it cannot be read.
+bool ReadPricelistCurrency(const std::string& catalogues, const std::string& code,
+                           const std::string& password, std::string& symbol);
+
 } // namespace kvx

@@ -225,12 +225,15 @@ void TStartUpTest::writingKeepsOtherLines() {
     setup.CountryCode = "250";
     setup.DebugMode = true;     // never written
     setup.CataloguePath = "/x"; // never written
+    setup.Energy = {0.3, 0.05};
     std::string expected = installation.IniText();
     for (const auto& [from, to] :
          {std::pair{"bAutoCheck=0", "bAutoCheck=1"}, std::pair{"ILANGID=eng", "ILANGID=ITA"},
           std::pair{"sCode=380", "sCode=250"}}) {
         expected.replace(expected.find(from), std::string(from).size(), to);
     }
+    // A file from before the energy figures gets their section.
+    expected += "[Energy]\nPricePerKWh=0.3\nCO2PerKWh=0.05\n";
     QVERIFY(WriteSetupFile(setup));
     QCOMPARE(installation.IniText(), expected);
 
@@ -245,13 +248,15 @@ void TStartUpTest::catalogueScan() {
     const TDM dm(DatabasePasswordSetting());
     TInstalledCataloguesArray catalogues;
     QVERIFY(dm.ScanInstalledCatalogues((installation.Settings() / "Catalogues/").string(), catalogues));
-    // 826 opens but has no version; the text file is no folder.
+    // 826 opens but has no version; the text file is no folder. Only 380's and 300's price lists have
+    // settings that name a currency.
     std::vector<std::string> found;
     for (const TInstalledCatalogue& catalogue : catalogues) {
-        found.push_back(catalogue.Code + " " + catalogue.Database + " " + catalogue.Pricelist);
+        found.push_back(catalogue.Code + " " + catalogue.Database + " " + catalogue.Pricelist + " " +
+                        catalogue.Currency);
     }
-    const std::vector<std::string> expected{"250 20100201 ", "300 20110315 -1", "380 20110315 20111231",
-                                            "840 20110315 ", "999 20110315 "};
+    const std::vector<std::string> expected{"250 20100201  ", "300 20110315 -1 Drachma of the old days",
+                                            "380 20110315 20111231 €", "840 20110315  ", "999 20110315  "};
     QCOMPARE(found, expected);
     QCOMPARE(FindIndexOfInstalledCatalogue(catalogues, "380"), 2);
     QCOMPARE(FindIndexOfInstalledCatalogue(catalogues, "826"), -1);
@@ -261,8 +266,9 @@ void TStartUpTest::catalogueScan() {
     QVERIFY(TDM("wrong").ScanInstalledCatalogues((installation.Settings() / "Catalogues").string(),
                                                  withoutPrices));
     QCOMPARE(withoutPrices.size(), catalogues.size());
-    QVERIFY(std::all_of(withoutPrices.begin(), withoutPrices.end(),
-                        [](const TInstalledCatalogue& catalogue) { return catalogue.Pricelist.empty(); }));
+    QVERIFY(std::all_of(withoutPrices.begin(), withoutPrices.end(), [](const TInstalledCatalogue& catalogue) {
+        return catalogue.Pricelist.empty() && catalogue.Currency.empty();
+    }));
 }
 
 void TStartUpTest::catalogueChecksStayBounded() {
