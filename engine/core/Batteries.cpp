@@ -5,6 +5,7 @@
 #include "DatasheetTables.h"
 #include "PowerSizing.h"
 #include "ProductData.h"
+#include "RuntimeEnergy.h"
 #include "RuntimeTexts.h"
 #include "base/ItemIds.h"
 
@@ -335,6 +336,10 @@ bool CountCovers(std::int32_t slots, std::int32_t used, TCovers& covers) {
     return true;
 }
 
+bool SizesForEndOfLife(const TSearchParameters& parameters) {
+    return parameters.SizeForEndOfLife.Value && parameters.UseBatteries.Value;
+}
+
 bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData& data) {
     TInverterCabinet& cabinet = ups.InverterCabinet;
     TBatteryKit& inside = cabinet.BatteryKits;
@@ -347,7 +352,12 @@ bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData&
     if (!IsValidId(inside.ID) && !IsValidId(outside.ID)) {
         return false;
     }
-    const float power = BatteryPower(ups, parameters);
+    // Sized for the end of life, the kits must deliver the ageing factor's share more power for the
+    // requested runtime, so that it still holds when the batteries have lost a fifth of their capacity.
+    const float beginningPower = BatteryPower(ups, parameters);
+    const float power = SizesForEndOfLife(parameters) && IsUsablePower(beginningPower)
+                            ? AsSingle(static_cast<double>(beginningPower) * kAgeingFactor)
+                            : beginningPower;
     if (!IsUsablePower(power)) {
         return false;
     }

@@ -64,6 +64,10 @@ std::int32_t KitsForRuntime(const TBatteryKitDatabase& kit, std::int32_t runtime
 std::int32_t CabinetKitsWhenInternalFull(const TBatteryKit& inside, const TBatteryKitDatabase& outside,
                                          std::int32_t runtime, float batteryPower);
 
+// Whether the kits are sized for the end of battery life: chosen, and batteries the search sizes for a
+// runtime (customer batteries are not).
+bool SizesForEndOfLife(const TSearchParameters& parameters);
+
 // Gives the configuration its kits, battery cabinets, splitters, covers and reference price for
 // RuntimeData.CustomRequested. False when it cannot be given batteries (the caller drops it).
 bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData& data);

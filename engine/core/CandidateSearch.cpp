@@ -89,6 +89,9 @@ bool ResetOptionalSearchParameters(TSearchParameters& p, bool onlyEnabled) {
     if (!onlyEnabled || p.ForceLongLifeBatteries.Enabled) {
         p.ForceLongLifeBatteries.Value = false;
     }
+    if (!onlyEnabled || p.SizeForEndOfLife.Enabled) {
+        p.SizeForEndOfLife.Value = false;
+    }
     if (!onlyEnabled || p.FreePowerMargin.Enabled) {
         p.FreePowerMargin.Value = 0;
     }
@@ -126,6 +129,7 @@ void EnableAllSearchParameters(TSearchParameters& p) {
     p.Scalability.Enabled = true;
     p.Redoundancy.Enabled = true;
     p.ForceLongLifeBatteries.Enabled = true;
+    p.SizeForEndOfLife.Enabled = true;
     p.FreePowerMargin.Enabled = true;
 }
 

@@ -74,14 +74,14 @@ std::int32_t EndOfLifeRuntime(const TUps& ups, const TSearchParameters& paramete
     std::int32_t maxManaged = 0;
     std::int32_t runtime = -1;
     RuntimeOfKits(ups, ups.RuntimeData.CustomRequested, EndOfLifePower(BatteryPower(ups, parameters)),
-                  parameters.SizeForEndOfLife.Value, maxManaged, runtime);
+                  SizesForEndOfLife(parameters), maxManaged, runtime);
     return runtime;
 }
 
 TRuntimeEnergy ComputeRuntimeEnergy(const TUps& ups, const TSearchParameters& parameters,
                                     const TEnergySettings& settings) {
     TRuntimeEnergy figures;
-    figures.SizedForEndOfLife = parameters.SizeForEndOfLife.Value;
+    figures.SizedForEndOfLife = SizesForEndOfLife(parameters);
 
     TRuntimeCurve& curve = figures.Curve;
     curve.HasBatteries = HasKits(ups.InverterCabinet.BatteryKits) || HasKits(ups.BatteryCabinets.BatteryKits);

@@ -4,6 +4,7 @@
 #include "Batteries.h"
 #include "BillOfMaterials.h"
 #include "DisplayFormats.h"
+#include "RuntimeEnergy.h"
 #include "RuntimeTexts.h"
 #include "base/Currency.h"
 #include "base/Format.h"
@@ -102,6 +103,11 @@ float ItemWeight(bool (IProductData::*lookup)(std::int32_t, TDataForResults&), I
 
 bool Counts(std::int32_t id, std::int32_t quantity) {
     return IsValidId(id) && quantity > 0;
+}
+
+bool HasKits(const TUps& ups) {
+    return Counts(ups.InverterCabinet.BatteryKits.ID, ups.InverterCabinet.BatteryKits.Quantity) ||
+           Counts(ups.BatteryCabinets.BatteryKits.ID, ups.BatteryCabinets.BatteryKits.Quantity);
 }
 
 // A cabinet's display record in the form asked for. A search for either form (0) shows the tower size, or
@@ -296,6 +302,14 @@ void BuildTechnicalData(TUps& ups, TTechnicalDataList& list, const TResultContex
     ComputeRuntime(ups, parameters);
     rows.Add(rows.Text("IDS_RESULTS_13"),
              FormatRuntime(runtime.WithNeededKB, runtime.MaxManaged, true, languages, settings));
+    // Without kits there is no battery to age: not a load too high, so not the runtime row's text.
+    rows.Add(rows.Text("IDS_ENERGY_20"), HasKits(ups)
+                                             ? FormatRuntime(EndOfLifeRuntime(ups, parameters),
+                                                             runtime.MaxManaged, true, languages, settings)
+                                             : rows.Text("IDS_COMMON_48"));
+    if (SizesForEndOfLife(parameters)) {
+        rows.Add(rows.Text("IDS_ENERGY_21"), rows.Format("IDS_ENERGY_22", {}));
+    }
     if (!runtime.IsMinimumKB) {
         const bool modular = batteryCabinets.Structure == 1;
         // With no kit left there is no runtime to tell, which is not a load too high for the kits.

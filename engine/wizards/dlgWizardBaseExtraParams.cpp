@@ -3,6 +3,7 @@
 #include "MessageBoxes.h"
 #include "dlgWizardBase.h"
 
+#include "base/Format.h"
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
 #include "core/SearchParametersCheck.h"
@@ -167,6 +168,11 @@ void TFrmWizardBaseExtraParams::BuildControls() {
 
     pnlMiscellaneous_ = section("pnlMiscellaneous", "IDS_WIZ_BASE_31");
     chkLongLifeBatteries_ = check(pnlMiscellaneous_, "chkLongLifeBatteries", Tr("IDS_WIZ_BASE_32"));
+    // The text names its "80 %" as the formatter writes a percent sign.
+    chkSizeForEndOfLife_ =
+        check(pnlMiscellaneous_, "chkSizeForEndOfLife",
+              QString::fromStdString(FormatText(context_.Languages.GetTranslation("IDS_ENERGY_23"), {},
+                                                context_.Setup.FormatSettings)));
     chkShowPrices_ = check(pnlMiscellaneous_, "chkShowPrices", Tr("IDS_WIZ_BASE_33"));
     // Without a price list the prices stay hidden whatever is chosen, so the box is not offered.
     chkShowPrices_->setVisible(context_.Prices != nullptr);
@@ -213,6 +219,7 @@ void TFrmWizardBaseExtraParams::BuildControls() {
                         edtRedoundancyLevel_,
                         edtFreePowerMarginPercent_,
                         chkLongLifeBatteries_,
+                        chkSizeForEndOfLife_,
                         chkShowPrices_,
                         btnReset_,
                         ok,
@@ -278,6 +285,9 @@ void TFrmWizardBaseExtraParams::LoadControls() {
 
     chkLongLifeBatteries_->setEnabled(p.ForceLongLifeBatteries.Enabled && p.UseBatteries.Value);
     chkLongLifeBatteries_->setChecked(p.ForceLongLifeBatteries.Value && p.UseBatteries.Value);
+    // Customer batteries are not sized by the search, so there is nothing to size for their end of life.
+    chkSizeForEndOfLife_->setEnabled(p.SizeForEndOfLife.Enabled && p.UseBatteries.Value);
+    chkSizeForEndOfLife_->setChecked(p.SizeForEndOfLife.Value && p.UseBatteries.Value);
     chkShowPrices_->setChecked(!p.ForceHiddenPrices);
     edtFreePowerMarginPercent_->setValue(p.FreePowerMargin.Value);
     pnlFreePowerMarginPercent_->setEnabled(p.FreePowerMargin.Enabled);
@@ -325,6 +335,7 @@ void TFrmWizardBaseExtraParams::btnOkClick() {
     chosen.Redoundancy.Level = edtRedoundancyLevel_->value();
     chosen.FreePowerMargin.Value = edtFreePowerMarginPercent_->value();
     chosen.ForceLongLifeBatteries.Value = chkLongLifeBatteries_->isChecked();
+    chosen.SizeForEndOfLife.Value = chkSizeForEndOfLife_->isChecked();
     chosen.ForceHiddenPrices = !chkShowPrices_->isChecked();
 
     const auto fault = CheckExtraParameterChoices(chosen, checkedFamilies, wizard_.ControlParameters,
@@ -358,6 +369,7 @@ void TFrmWizardBaseExtraParams::btnOkClick() {
     copy.Redoundancy.Level = chosen.Redoundancy.Level;
     copy.FreePowerMargin.Value = chosen.FreePowerMargin.Value;
     copy.ForceLongLifeBatteries.Value = chosen.ForceLongLifeBatteries.Value;
+    copy.SizeForEndOfLife.Value = chosen.SizeForEndOfLife.Value;
     copy.ForceHiddenPrices = chosen.ForceHiddenPrices;
     accept();
 }

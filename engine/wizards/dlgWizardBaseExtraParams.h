@@ -1,8 +1,8 @@
 #pragma once
 // The base wizard's finer choices: families, cabinet form, structure, technology, scalability,
-// redundancy, free power margin, long-life batteries and prices. It works directly on the wizard's copy
-// of the search parameters: Reset changes the copy at once (Cancel keeps that), OK stores the choices
-// only when they pass the checks.
+// redundancy, free power margin, long-life batteries, sizing for the batteries' end of life and prices. It
+// works directly on the wizard's copy of the search parameters: Reset changes the copy at once (Cancel keeps
+// that), OK stores the choices only when they pass the checks.
 
 #include <QDialog>
 
@@ -65,6 +65,7 @@ private:
     QSpinBox* edtFreePowerMarginPercent_ = nullptr;
     TSectionPanelEx* pnlMiscellaneous_ = nullptr;
     QCheckBox* chkLongLifeBatteries_ = nullptr;
+    QCheckBox* chkSizeForEndOfLife_ = nullptr;
     QCheckBox* chkShowPrices_ = nullptr;
     TCommandPanelEx* pnlCommands_ = nullptr;
     QPushButton* btnReset_ = nullptr;

@@ -1,6 +1,7 @@
 #include "core/Batteries.h"
 #include "core/ConfigurationPrice.h"
 #include "core/ProductData.h"
+#include "core/RuntimeEnergy.h"
 #include "core/RuntimeTexts.h"
 #include "lang/Languages.h"
 
@@ -520,6 +521,66 @@ TEST(Batteries, DistributeBatteryCabinets) {
         }
         EXPECT_EQ(ups.BatteryCabinets.TotalQuantity, total) << c.name;
         EXPECT_EQ(data.priceLookups > 0, c.priced) << c.name;
+    }
+}
+
+// Sized for the end of battery life, the kits carry a quarter more power for the requested runtime, so that
+// it still holds when they have aged to 80 % of their capacity; off, the count is the one the load asks.
+TEST(Batteries, SizingForTheEndOfLifeCarriesAQuarterMorePower) {
+    struct Case {
+        const char* name;
+        float watts;
+        std::int32_t slots; // kits inside the cabinet; more go into 4-kit modular cabinets
+        bool endOfLife;     // the option chosen
+        bool customer;      // customer batteries: the option is not theirs
+        bool sized;
+        std::int32_t inside;
+        std::int32_t outside;
+    };
+    // 80 W a battery for 10 minutes, 10 batteries a kit.
+    const Case cases[] = {
+        {"2000 W: 25 batteries", 2000, 4, false, false, true, 3, 0},
+        {"2500 W: 31.25 batteries", 2000, 4, true, false, true, 4, 0},
+        {"customer batteries, 2000 W: 25 batteries", 2000, 4, true, true, true, 3, 0},
+        {"6000 W: 75 batteries", 6000, 2, false, false, true, 2, 6},
+        {"7500 W: 93.75 batteries", 6000, 2, true, false, true, 2, 8},
+        // 4 kits fit inside, 5 do not and there is no battery cabinet.
+        {"3200 W: 40 batteries", 3200, 4, false, false, true, 4, 0},
+        {"4000 W: 50 batteries", 3200, 4, true, false, false, 0, 0},
+        // A quarter more than the largest float is no power to size for.
+        {"beyond any float", 3.0e38f, 4, true, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUps ups = Configuration();
+        ups.InverterCabinet.KB_MaxNumber = c.slots;
+        ups.InverterCabinet.BatteryKits = Kit(7, kSmallTable, 10);
+        ups.BatteryCabinets.BatteryKits = Kit(7, kSmallTable, 10);
+        if (c.slots < 4) {
+            WithCabinets(ups, 1, {Model(50, 1, 4)});
+        }
+        TSearchParameters parameters = Request(c.watts);
+        parameters.UseBatteries.Value = !c.customer;
+        parameters.SizeForEndOfLife.Value = c.endOfLife;
+        EXPECT_EQ(SizesForEndOfLife(parameters), c.endOfLife && !c.customer);
+        FakeProductData data;
+        ASSERT_EQ(SizeBatteries(ups, parameters, data), c.sized);
+        if (!c.sized) {
+            continue;
+        }
+        EXPECT_EQ(ups.InverterCabinet.BatteryKits.Quantity, c.inside);
+        EXPECT_EQ(ups.BatteryCabinets.BatteryKits.Quantity, c.outside);
+        // The runtime itself stays the one at the beginning of life; the kits at end of life (a quarter
+        // more W on each battery) still reach the request only when sized for it.
+        const float kits = static_cast<float>(c.inside + c.outside);
+        std::int32_t maxManaged = 0;
+        std::int32_t runtime = 0;
+        RuntimeFromTable(10, ups.InverterCabinet.BatteryKits.Database, false, maxManaged, runtime, true, kits,
+                         c.watts);
+        EXPECT_GE(runtime, 10);
+        RuntimeFromTable(10, ups.InverterCabinet.BatteryKits.Database, false, maxManaged, runtime, true, kits,
+                         c.watts * kAgeingFactor);
+        EXPECT_EQ(runtime >= 10, SizesForEndOfLife(parameters));
     }
 }
 

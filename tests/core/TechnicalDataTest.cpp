@@ -281,6 +281,9 @@ TEST_F(TechnicalDataTest, ConfigurationWithBatteryCabinetsHasEveryRowInOrder) {
         {"Power margin", "10 %"},
         {"Runtime load", "2700 W at 75% of request"},
         {"Runtime", "1 h 30 min"},
+        // 1350 W × 1.25 over 90 batteries: 18.75 W each, a quarter of the way from 22.5 W (60 min) to 15 W
+        // (90 min).
+        {"Runtime at end of life", "1 h 15 min"},
         {"Runtime with 1 kit less", "1 h 22 min"},
         {"Kits in last cabinet", "2 of 4"},
         // 9 kits of 9 Ah charged with 2 × 5 A + 8 A: 2 A a kit, 4.5 h, plus a tenth.
@@ -317,6 +320,8 @@ TEST_F(TechnicalDataTest, ConfigurationWithoutBatteryCabinetsShowsTotalWeightOnl
         {"Power margin", "10 %"},
         {"Runtime load", "2700 W at 75% of request"},
         {"Runtime", "30 min"},
+        // 1350 W × 1.25 over 30 batteries: 56.25 W each, half way from 67.5 W (20 min) to 45 W (30 min).
+        {"Runtime at end of life", "25 min"},
         // 3 kits charged with 2 × 5 A + 8 A: 6 A a kit, 1.5 h, plus a tenth.
         {"Recharge time", "1 h 39 min"},
         {"Power expansion", "up to 6 kVA / 5.4 kW"},
@@ -484,7 +489,7 @@ TEST_F(TechnicalDataTest, RuntimeWithOneKitLessAndLastCabinet) {
         std::int32_t structure;
         std::int32_t inLastCabinet;
         std::vector<TBatteryCabinetParent> models;
-        TTechnicalDataList expected; // the rows between the runtime and the recharge time
+        TTechnicalDataList expected; // the rows between the end-of-life runtime and the recharge time
     };
     const Case cases[] = {
         {"minimum kit count", true, 1, 2, {BatteryCabinetModel(kSmallBatteryCabinetId, 2)}, {}},
@@ -530,12 +535,96 @@ TEST_F(TechnicalDataTest, RuntimeWithOneKitLessAndLastCabinet) {
         ups.BatteryCabinets.Parents = c.models;
         const TTechnicalDataList list = Technical(ups);
         const std::vector<std::string> names = ParameterNames(list);
-        const auto runtime = std::find(names.begin(), names.end(), "Runtime");
+        const auto runtime = std::find(names.begin(), names.end(), "Runtime at end of life");
         const auto recharge = std::find(names.begin(), names.end(), "Recharge time");
         ASSERT_TRUE(runtime != names.end() && recharge != names.end() && runtime < recharge);
         const TTechnicalDataList between(list.begin() + (runtime - names.begin()) + 1,
                                          list.begin() + (recharge - names.begin()));
         EXPECT_EQ(between, c.expected);
+    }
+}
+
+// The runtime at end of battery life reads as the runtime does, right after it: the kits then give the
+// load's power 1.25 times over, 1687.5 W for the cabinets' 1350 W (truncated like the runtime). Sizing for
+// the end of life is said in a row of its own when the search sized the kits.
+TEST_F(TechnicalDataTest, EndOfLifeRowsFollowTheRuntime) {
+    struct Case {
+        const char* name;
+        std::int32_t kits; // inside, of 10 batteries each; 0: no kit at all
+        const char* efficiency;
+        bool sizedForEndOfLife;
+        bool useBatteries;
+        TTechnicalDataList expected; // the rows from the runtime to the recharge time
+    };
+    const Case cases[] = {
+        // 45 W a battery: 30 min; at end of life 56.25 W, half way from 67.5 W (20 min) to 45 W (30 min).
+        {"as sized",
+         3,
+         "0;1|100;1",
+         false,
+         true,
+         {{"Runtime", "30 min"}, {"Runtime at end of life", "25 min"}}},
+        // 33.75 W a battery: half way from 45 W (30 min) to 22.5 W (60 min); at end of life 42.1875 W, an
+        // eighth of the way: 33.75 min.
+        {"sized for end of life",
+         4,
+         "0;1|100;1",
+         true,
+         true,
+         {{"Runtime", "45 min"},
+          {"Runtime at end of life", "33 min"},
+          {"Sized for", "end of life (80 % capacity)"}}},
+        // Customer batteries are not sized: the option says nothing about them.
+        {"customer batteries",
+         4,
+         "0;1|100;1",
+         true,
+         false,
+         {{"Runtime", "45 min"}, {"Runtime at end of life", "33 min"}}},
+        // 90 % efficient modules draw 1500 W: 50 W a battery, 27.8 min, raised to the 30 asked for; at end
+        // of life 62.5 W, 22.2 min, which nothing raises.
+        {"losses in the modules",
+         3,
+         "0;0.9|100;0.9",
+         false,
+         true,
+         {{"Runtime", "30 min"}, {"Runtime at end of life", "22 min"}}},
+        // 135 W a battery is the table's 10 minutes; 168.75 W lies beyond its first row.
+        {"too much load at end of life",
+         1,
+         "0;1|100;1",
+         false,
+         true,
+         {{"Runtime", "30 min"}, {"Runtime at end of life", "not computable"}}},
+        // 7.5 W and 9.375 W a battery both last longer than the table's 90 minutes.
+        {"beyond the table",
+         18,
+         "0;1|100;1",
+         false,
+         true,
+         {{"Runtime", "over 1 h 30 min"}, {"Runtime at end of life", "over 1 h 30 min"}}},
+        {"no kit",
+         0,
+         "0;1|100;1",
+         false,
+         true,
+         {{"Runtime", "not computable"}, {"Runtime at end of life", "not available"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUps ups = InsideKitsOnly();
+        ups.InverterCabinet.BatteryKits = c.kits > 0 ? Kit(c.kits) : TBatteryKit();
+        ups.InverterCabinet.PowerModules.EfficiencyString = c.efficiency;
+        parameters.SizeForEndOfLife.Value = c.sizedForEndOfLife;
+        parameters.UseBatteries.Value = c.useBatteries;
+        const TTechnicalDataList list = Technical(ups);
+        const std::vector<std::string> names = ParameterNames(list);
+        const auto runtime = std::find(names.begin(), names.end(), "Runtime");
+        const auto recharge = std::find(names.begin(), names.end(), "Recharge time");
+        ASSERT_TRUE(runtime != names.end() && recharge != names.end() && runtime < recharge);
+        EXPECT_EQ(TTechnicalDataList(list.begin() + (runtime - names.begin()),
+                                     list.begin() + (recharge - names.begin())),
+                  c.expected);
     }
 }
 

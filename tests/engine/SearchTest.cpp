@@ -4,6 +4,9 @@
 #include "core/Batteries.h"
 #include "core/CandidateSearch.h"
 #include "core/PreviewTitles.h"
+#include "core/RuntimeEnergy.h"
+#include "core/RuntimeTexts.h"
+#include "core/TechnicalData.h"
 #include "interface/Engine.h"
 
 #include "TestApplication.h"
@@ -13,9 +16,14 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace kvx;
 namespace fs = std::filesystem;
@@ -357,4 +365,136 @@ TEST_F(SampleSearch, HandCheckedConfigurations) {
     EXPECT_EQ(tessar->Splitters.Quantity, 2);
     EXPECT_EQ(tessar->RuntimeData.WithNeededKB, 20);
     EXPECT_FLOAT_EQ(tessar->RefPrice, 39420.0f);
+}
+
+namespace {
+
+// Minutes in the order of how long they last: not computable first, beyond the table last.
+std::int64_t LastingOrder(std::int32_t minutes) {
+    return minutes == -2 ? std::numeric_limits<std::int64_t>::max() : minutes;
+}
+
+// Requests of the sample searches: the report's sample (6 kVA for 4 hours) and two from the README.
+struct TSampleRequest {
+    const char* what;
+    std::int32_t phases;
+    float kva;
+    std::int32_t minutes;
+};
+const TSampleRequest kSampleRequests[] = {
+    {"single-phase 6 kVA, 4 hours", 1, 6, 240},
+    {"single-phase 10 kVA, 10 minutes", 1, 10, 10},
+    {"three-phase 40 kVA, 15 minutes", 2, 40, 15},
+};
+
+} // namespace
+
+// Every configuration of the sample searches, ranked: the curve's point at the requested load is the
+// technical data's runtime, its end-of-life runtime is the technical data's too, and no point lasts longer
+// at the end of battery life than at its beginning.
+TEST_F(SampleSearch, RuntimeCurveAgreesWithTheTechnicalData) {
+    Start("380", true);
+    TSearchParameters& p = engine.SearchParameters;
+    const TResultContext context{*engine.Ups, engine.PriceList.get(), engine.Setup, p, engine.Languages};
+    std::size_t withBatteries = 0;
+    for (const TSampleRequest& request : kSampleRequests) {
+        InitSearchParameters(p, *engine.Ups);
+        p.InputCfg.Value = request.phases;
+        p.OutputCfg.Value = request.phases;
+        p.PowerRequested = {request.kva, 2, true};
+        p.RuntimeRequested.Value = request.minutes;
+        for (TUps& u : Search()) {
+            SCOPED_TRACE(std::string(request.what) + ": " + Describe(u));
+            TTechnicalDataList rows;
+            BuildTechnicalData(u, rows, context);
+            const auto value = [&](const char* id) {
+                const std::string parameter = engine.Languages.GetTranslation(id);
+                const auto row = std::find_if(rows.begin(), rows.end(), [&](const TTechnicalData& r) {
+                    return r.Parameter == parameter;
+                });
+                return row == rows.end() ? std::string("<no row>") : row->Value;
+            };
+            const TRuntimeEnergy figures = ComputeRuntimeEnergy(u, p, engine.Setup.Energy);
+            const TRuntimeCurve& curve = figures.Curve;
+            ASSERT_TRUE(curve.HasBatteries);
+            ++withBatteries;
+            const auto requested = std::find_if(curve.Points.begin(), curve.Points.end(),
+                                                [](const TRuntimePoint& point) { return point.Requested; });
+            ASSERT_NE(requested, curve.Points.end());
+            EXPECT_EQ(requested->Minutes, u.RuntimeData.WithNeededKB);
+            EXPECT_EQ(RuntimePointText(requested->Minutes, curve.MaxManaged, context),
+                      value("IDS_RESULTS_13"));
+            EXPECT_EQ(requested->MinutesEndOfLife, EndOfLifeRuntime(u, p));
+            EXPECT_EQ(RuntimePointText(requested->MinutesEndOfLife, curve.MaxManaged, context),
+                      value("IDS_ENERGY_20"));
+            for (const TRuntimePoint& point : curve.Points) {
+                EXPECT_LE(LastingOrder(point.MinutesEndOfLife), LastingOrder(point.Minutes))
+                    << point.LoadPercent << " %";
+            }
+            for (const float step : {10.0f, 20.0f, 30.0f, 40.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f, 100.0f}) {
+                EXPECT_EQ(
+                    std::count_if(curve.Points.begin(), curve.Points.end(),
+                                  [&](const TRuntimePoint& point) { return point.LoadPercent == step; }),
+                    1)
+                    << step << " %";
+            }
+            EXPECT_TRUE(std::is_sorted(curve.Points.begin(), curve.Points.end(),
+                                       [](const TRuntimePoint& a, const TRuntimePoint& b) {
+                                           return a.LoadPercent < b.LoadPercent;
+                                       }));
+        }
+    }
+    EXPECT_GT(withBatteries, 20u);
+}
+
+// Sizing for the end of battery life is off in a new search (the hand-checked searches above pin what it
+// gives). Chosen, every configuration of the sample searches is sized again with at least as many kits,
+// or dropped when its cabinets cannot take them, and the requested runtime holds at 80 % capacity.
+TEST_F(SampleSearch, SizingForTheEndOfLifeOnlyWhenChosen) {
+    Start("380", true);
+    TSearchParameters& p = engine.SearchParameters;
+    p.SizeForEndOfLife.Value = true;
+    InitSearchParameters(p, *engine.Ups);
+    EXPECT_FALSE(p.SizeForEndOfLife.Value);
+    const auto kits = [](const TUps& u) {
+        return std::max(u.InverterCabinet.BatteryKits.Quantity, 0) +
+               std::max(u.BatteryCabinets.BatteryKits.Quantity, 0);
+    };
+    const auto holds = [](std::int32_t minutes, std::int32_t requested) {
+        return minutes >= requested || minutes == -2;
+    };
+    std::size_t compared = 0;
+    std::size_t more = 0;
+    for (const TSampleRequest& request : kSampleRequests) {
+        InitSearchParameters(p, *engine.Ups);
+        p.InputCfg.Value = request.phases;
+        p.OutputCfg.Value = request.phases;
+        p.PowerRequested = {request.kva, 2, true};
+        p.RuntimeRequested.Value = request.minutes;
+        const std::vector<TUps> asToday = Search();
+        TSearchParameters aged = p;
+        aged.SizeForEndOfLife.Value = true;
+        for (const TUps& today : asToday) {
+            SCOPED_TRACE(std::string(request.what) + ": " + Describe(today));
+            TUps u = today;
+            if (!ResizeBatteries(u, aged, false, *engine.Ups)) {
+                continue;
+            }
+            EXPECT_GE(kits(u), kits(today));
+            ComputeRuntime(u, aged);
+            EXPECT_TRUE(holds(u.RuntimeData.WithNeededKB, request.minutes)) << u.RuntimeData.WithNeededKB;
+            EXPECT_TRUE(holds(EndOfLifeRuntime(u, aged), request.minutes)) << EndOfLifeRuntime(u, aged);
+            ++compared;
+            more += kits(u) > kits(today) ? 1 : 0;
+        }
+        // The search itself sizes so.
+        p.SizeForEndOfLife.Value = true;
+        for (const TUps& u : Search()) {
+            EXPECT_TRUE(holds(EndOfLifeRuntime(u, p), request.minutes))
+                << request.what << ": " << Describe(u);
+        }
+    }
+    EXPECT_GT(compared, 20u);
+    // Many keep their kits: a power minimum or a cabinet filled whole already gives the quarter more.
+    EXPECT_GT(more, 0u);
 }

@@ -148,6 +148,14 @@ const std::map<QString, TDialogCase>& Dialogs() {
               return Windowed(new TFrmWizardBaseExtraParams(*s.context, *wizard, wizard));
           },
           {"chkShowPrices", "ButtonOk"}}},
+        // The battery choices are offered only when the search gives batteries, as a new search does.
+        {QStringLiteral("extra parameters, with batteries"),
+         {[](TSampleEngine& s) {
+              auto* wizard = new TFrmWizardBase(*Fresh(s).context, &s.container);
+              CopySearchParameters(s.engine.SearchParameters, wizard->TempSearchParameters);
+              return Windowed(new TFrmWizardBaseExtraParams(*s.context, *wizard, wizard));
+          },
+          {"chkLongLifeBatteries", "chkSizeForEndOfLife", "chkShowPrices", "ButtonOk"}}},
         {QStringLiteral("modular wizard, families"),
          {[](TSampleEngine& s) {
               return Embedded(new TFrmWizardModular(*Fresh(s).context, &s.container), s);

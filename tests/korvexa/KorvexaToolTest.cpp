@@ -133,6 +133,119 @@ TEST(KorvexaTool, SearchAsJsonShowsTheHandCheckedConfiguration) {
     EXPECT_FALSE(first["TechnicalData"].empty());
 }
 
+// The running figures and the runtime curve of the hand-checked Veltra 10 kVA set, and the curve's markers
+// in configurations that reach beyond their discharge table or cannot carry a load.
+TEST(KorvexaTool, EnergyFiguresAndRuntimeCurveInJson) {
+    const ToolRun run =
+        Korvexa("search --input single --output single --power 10kVA --runtime 10 --format json");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    const nlohmann::json& first = json["Results"][0];
+    ASSERT_EQ(first["Ups"]["InverterCabinet"]["ID"], 18);
+    // 6300 W through modules 93.4 % efficient: 6300 × (1 / 0.934 − 1) = 445.182 W lost, × 3.41214 =
+    // 1519.023 BTU/h, × 8.76 = 3899.793 kWh a year; at the default 0.25 a kWh 974.95, at 0.4 kg 1559.917 kg.
+    const nlohmann::json& energy = first["Energy"];
+    EXPECT_DOUBLE_EQ(energy["EfficiencyPercent"].get<double>(), 93.4);
+    EXPECT_DOUBLE_EQ(energy["LoadW"].get<double>(), 6300);
+    EXPECT_DOUBLE_EQ(energy["LoadPercent"].get<double>(), 70);
+    EXPECT_NEAR(energy["LossesW"].get<double>(), 445.182, 1e-3);
+    EXPECT_NEAR(energy["HeatBtuPerHour"].get<double>(), 1519.023, 1e-3);
+    EXPECT_NEAR(energy["YearlyLossKWh"].get<double>(), 3899.793, 1e-3);
+    EXPECT_NEAR(energy["YearlyLossCost"].get<double>(), 974.95, 1e-2);
+    EXPECT_NEAR(energy["YearlyCO2Kg"].get<double>(), 1559.917, 1e-3);
+    EXPECT_EQ(energy["PricePerKWh"], 0.25);
+    EXPECT_EQ(energy["CO2PerKWh"], 0.4);
+    EXPECT_EQ(energy["Currency"], json["MoneySymbol"]);
+    // 10 % to 100 % of the 9000 W; the request (70 %) is a step. At end of battery life the 6745 W from
+    // the batteries are 8431.5 W over 44 batteries: 191.6 W, 15 + (226 − 191.6) / 42 × 5 = 19.1 minutes.
+    const nlohmann::json& curve = first["RuntimeCurve"];
+    ASSERT_EQ(curve.size(), 10u);
+    const nlohmann::json& requested = curve[6];
+    EXPECT_EQ(requested["LoadPercent"], 70);
+    EXPECT_EQ(requested["Requested"], true);
+    EXPECT_EQ(requested["Minutes"], first["Ups"]["RuntimeData"]["WithNeededKB"]);
+    EXPECT_EQ(requested["MinutesEndOfLife"], 19);
+    EXPECT_EQ(std::count_if(curve.begin(), curve.end(),
+                            [](const nlohmann::json& p) { return p["Requested"] == true; }),
+              1);
+
+    struct Marker {
+        const char* search;
+        double load;
+        nlohmann::json minutes, beyond, endOfLife, endOfLifeBeyond;
+    };
+    const Marker markers[] = {
+        // The 900 VA set lasts longer than its table's 20 hours at a tenth of its power, new or aged.
+        {"--power 900VA --runtime 240", 10, 1200, true, 1200, true},
+        // The Tessar's kits carry 90 % of its power for 4 minutes; aged, they cannot carry it.
+        {"--input three --output three --power 100kVA --runtime 5", 90, 4, false, nullptr, false},
+    };
+    for (const Marker& m : markers) {
+        const std::string arguments =
+            std::string("search ") +
+            (std::string(m.search).find("--input") == std::string::npos ? "--input single --output single "
+                                                                        : "") +
+            m.search + " --format json";
+        const ToolRun marked = Korvexa(arguments);
+        ASSERT_EQ(marked.status, 0) << arguments << "\n" << marked.out;
+        const nlohmann::json points = nlohmann::json::parse(marked.out)["Results"][0]["RuntimeCurve"];
+        const auto point = std::find_if(points.begin(), points.end(),
+                                        [&](const nlohmann::json& p) { return p["LoadPercent"] == m.load; });
+        ASSERT_NE(point, points.end()) << arguments;
+        EXPECT_EQ((*point)["Minutes"], m.minutes) << arguments;
+        EXPECT_EQ((*point)["MinutesBeyondTable"], m.beyond) << arguments;
+        EXPECT_EQ((*point)["MinutesEndOfLife"], m.endOfLife) << arguments;
+        EXPECT_EQ((*point)["MinutesEndOfLifeBeyondTable"], m.endOfLifeBeyond) << arguments;
+    }
+}
+
+// Sized for the end of battery life, the kits grow and the technical data says why.
+TEST(KorvexaTool, SizingForTheEndOfBatteryLife) {
+    const std::string search =
+        "search --input single --output single --power 6kVA --runtime 240 --format json";
+    const ToolRun plain = Korvexa(search);
+    const ToolRun aged = Korvexa(search + " --size-for-end-of-life");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    ASSERT_EQ(aged.status, 0) << aged.out;
+    const nlohmann::json before = nlohmann::json::parse(plain.out);
+    const nlohmann::json after = nlohmann::json::parse(aged.out);
+    EXPECT_EQ(before["SearchParameters"]["SizeForEndOfLife"]["Value"], false);
+    EXPECT_EQ(after["SearchParameters"]["SizeForEndOfLife"]["Value"], true);
+    const auto kits = [](const nlohmann::json& result) {
+        return result["Ups"]["InverterCabinet"]["BatteryKits"]["Quantity"].get<int>() +
+               result["Ups"]["BatteryCabinets"]["BatteryKits"]["Quantity"].get<int>();
+    };
+    const auto row = [](const nlohmann::json& result, const std::string& parameter) {
+        for (const nlohmann::json& r : result["TechnicalData"]) {
+            if (r["Parameter"] == parameter) {
+                return r["Value"].get<std::string>();
+            }
+        }
+        return std::string("<no row>");
+    };
+    // The Veltra 6 kVA set of the report's sample is first either way.
+    const nlohmann::json& first = before["Results"][0];
+    const nlohmann::json& sized = after["Results"][0];
+    ASSERT_EQ(first["Ups"]["ModelName"], sized["Ups"]["ModelName"]);
+    EXPECT_GT(kits(sized), kits(first));
+    EXPECT_EQ(row(first, "Batteries sized for"), "<no row>");
+    EXPECT_EQ(row(sized, "Batteries sized for"), "end of battery life (80 % capacity)");
+    for (const nlohmann::json& point : sized["RuntimeCurve"]) {
+        if (point["Requested"] == true) {
+            EXPECT_GE(point["MinutesEndOfLife"].get<int>(), 240);
+        }
+    }
+
+    const ToolRun text = Korvexa("search --input single --output single --power 6kVA --runtime 240 "
+                                 "--size-for-end-of-life");
+    ASSERT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("Batteries sized for: end of battery life (80 % capacity)\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Runtime and energy:\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Runtime at end of battery life\n"), std::string::npos) << text.out;
+    EXPECT_TRUE(std::regex_search(text.out, std::regex("\n     \\* +70 %   [0-9]+ h"))) << text.out;
+}
+
 // A conventional battery cabinet above its minimum gives up one kit, not all of its kits.
 TEST(KorvexaTool, RuntimeWithOneKitLessInTextAndJson) {
     const std::string search = "search --input single --output single --power 900VA --runtime 240";
@@ -403,6 +516,8 @@ TEST(KorvexaTool, OptionsAreReadAsTheUserMeantThem) {
     const Case cases[] = {
         {"search --input single --output single --power 3kVA --runtime 10 --no-batteries", 2,
          "--no-batteries and --runtime exclude each other: customer batteries have no runtime"},
+        {"search --input single --output single --power 3kVA --no-batteries --size-for-end-of-life", 2,
+         "--size-for-end-of-life: customer batteries"},
         {"search --input single --output single --power", 2, "--power needs a value"},
         {"search --power --input single --output single", 2, "--power needs a value"},
         {"search --input single --output single --power 3kVA --runtime --load 50", 2,

@@ -35,7 +35,7 @@ const IdRange kFamilies[] = {
     {"IDS_WIZ_MODULAR", 1, 8}, {"IDS_WIZ_RUNTIME", 1, 5},   {"IDS_RESULTS", 1, 3},
     {"IDS_RESULTS", 5, 60},    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
-    {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 30, 40},
+    {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
 };
 
 struct Filled {
@@ -89,6 +89,14 @@ const Filled kFilledTexts[] = {
     {"IDS_RESULTS_53", "%s"},      // largest number of units in parallel
     {"IDS_RESULTS_54", "%s"},      // number of configurations
     {"IDS_RESULTS_60", "%s%s%s"},  // width, depth, height
+    {"IDS_ENERGY_02", "%.1f%s"},   // efficiency in percent, load share
+    {"IDS_ENERGY_04", "%.0n"},     // losses in W
+    {"IDS_ENERGY_06", "%.0n"},     // heat in BTU/h
+    {"IDS_ENERGY_08", "%.0n"},     // kWh a year
+    {"IDS_ENERGY_10", "%s%s"},     // yearly cost, price per kWh
+    {"IDS_ENERGY_12", "%.0n%s"},   // kg of CO2 a year, kg per kWh
+    {"IDS_ENERGY_22", ""},         // formatted for its "80 %%" alone
+    {"IDS_ENERGY_23", ""},         // formatted for its "80 %%" alone
 };
 
 std::string Id(const IdRange& range, int number) {

@@ -452,6 +452,43 @@ TEST_F(WizardBaseTest, ResetIsKeptWhenTheDialogIsCancelled) {
     EXPECT_EQ(p.Redoundancy.Level, 1);
 }
 
+// Sizing for the batteries' end of life is a choice about the kits the search sizes: offered beside the
+// long-life batteries and only when the search gives batteries, kept by OK, cleared by Reset.
+TEST_F(WizardBaseTest, SizingForTheEndOfBatteryLifeGoesWithTheSearchsBatteries) {
+    Start();
+    Open();
+    ToSecondPage(true);
+    TSearchParameters& p = wizard->TempSearchParameters;
+    ASSERT_TRUE(p.UseBatteries.Value);
+    {
+        TFrmWizardBaseExtraParams dialog(*context, *wizard, wizard);
+        auto* box = dialog.findChild<QCheckBox*>("chkSizeForEndOfLife");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "Size the batteries for the end of their life (80 % capacity)");
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+        dialog.findChild<QPushButton*>("ButtonOk")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(p.SizeForEndOfLife.Value);
+    }
+    {
+        TFrmWizardBaseExtraParams dialog(*context, *wizard, wizard);
+        auto* box = dialog.findChild<QCheckBox*>("chkSizeForEndOfLife");
+        EXPECT_TRUE(box->isChecked());
+        dialog.findChild<QPushButton*>("btnReset")->click();
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(p.SizeForEndOfLife.Value);
+    }
+    // Customer batteries: nothing is sized, so the choice is neither offered nor shown as made.
+    p.SizeForEndOfLife.Value = true;
+    p.UseBatteries.Value = false;
+    TFrmWizardBaseExtraParams dialog(*context, *wizard, wizard);
+    auto* box = dialog.findChild<QCheckBox*>("chkSizeForEndOfLife");
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked());
+}
+
 TEST_F(WizardBaseTest, ExtraParametersTheFamiliesCannotOfferAreRefused) {
     Start();
     Open();

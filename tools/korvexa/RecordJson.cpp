@@ -276,7 +276,8 @@ Json ToJson(const TSearchParameters& p) {
                                      {"Enabled", p.Redoundancy.Enabled}}},
                 {"FreePowerMargin", Integer(p.FreePowerMargin)},
                 {"ForceHiddenPrices", p.ForceHiddenPrices},
-                {"ForceLongLifeBatteries", Boolean(p.ForceLongLifeBatteries)}};
+                {"ForceLongLifeBatteries", Boolean(p.ForceLongLifeBatteries)},
+                {"SizeForEndOfLife", Boolean(p.SizeForEndOfLife)}};
 }
 
 Json ToJson(const TComponentsData& line) {
@@ -381,6 +382,7 @@ bool SearchParametersFromJson(const nlohmann::json& json, TSearchParameters& p, 
     ReadInteger(r, "FreePowerMargin", p.FreePowerMargin);
     r.Read("ForceHiddenPrices", p.ForceHiddenPrices);
     ReadBoolean(r, "ForceLongLifeBatteries", p.ForceLongLifeBatteries);
+    ReadBoolean(r, "SizeForEndOfLife", p.SizeForEndOfLife);
     return error.empty();
 }
 

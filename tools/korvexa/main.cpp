@@ -76,6 +76,7 @@ Search options (--input and --output are required):
   --technology online|line-interactive|both
   --power-scalable  --runtime-scalable  --redundancy LEVEL  --margin PERCENT
   --long-life  --hide-prices  --all (every configuration, ranked)
+  --size-for-end-of-life          kits that still give the runtime at 80 % of their capacity
   --params FILE                   search parameters as JSON (options override it)
   --report FILE                   also write a configuration's report: PDF, RTF or the components
                                   list (CSV), by FILE's extension
@@ -175,8 +176,9 @@ TOptions Parse(int argc, char** argv) {
                                                        "--report",
                                                        "--result"};
     static const std::vector<std::string> flags = {
-        "--ul",  "--no-batteries", "--power-scalable", "--runtime-scalable", "--long-life", "--hide-prices",
-        "--all", "--help"};
+        "--ul",        "--no-batteries", "--power-scalable",       "--runtime-scalable",
+        "--long-life", "--hide-prices",  "--size-for-end-of-life", "--all",
+        "--help"};
     TOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -520,6 +522,14 @@ void ApplySearchOptions(TEngine& engine, const TOptions& options) {
     }
     if (options.Has("--long-life")) {
         p.ForceLongLifeBatteries.Value = true;
+    }
+    if (options.Has("--size-for-end-of-life")) {
+        // Customer batteries are not sized, so the option would be silently dropped.
+        if (!p.UseBatteries.Value) {
+            Usage("--size-for-end-of-life: customer batteries (--no-batteries or UseBatteries in the "
+                  "parameters file) are not sized");
+        }
+        p.SizeForEndOfLife.Value = true;
     }
     if (options.Has("--hide-prices")) {
         p.ForceHiddenPrices = true;

@@ -1,0 +1,84 @@
+// The runtime curve and the energy figures of a sample configuration (6 kVA for 4 hours, single-phase,
+// with battery cabinets, the report's sample): every point of the curve at the beginning and at the end
+// of battery life, the efficiency, losses, heat and yearly figures, and their rows in the user's
+// language. Target: at most 1 ms for the whole set.
+//   build/bin/kvx_bench_energy   (QT_QPA_PLATFORM=offscreen without a display)
+
+#include "base/BuildConstants.h"
+#include "core/CandidateSearch.h"
+#include "core/ResultContext.h"
+#include "core/RuntimeEnergy.h"
+#include "interface/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+using namespace kvx;
+
+namespace {
+
+// The engine after the sample search.
+struct TSearched {
+    QWidget Window;
+    TEngine Engine{KVX_INSTALL_TREE "/program/libEngine.so"};
+    bool Ready = false;
+
+    TSearched() {
+        const std::u16string catalogue =
+            QString::fromUtf8(KVX_INSTALL_TREE "/settings/Catalogues/380/").toStdU16String();
+        const std::string passwordText = kDefaultDatabasePassword;
+        const std::u16string password(passwordText.begin(), passwordText.end());
+        const TEngineStartRecord record{&Window, &Window,           nullptr,          u"",
+                                        u"ENG",  catalogue.c_str(), password.c_str(), u""};
+        const std::int32_t started = Engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
+        if (started != KVX_OK && started != KVX_NO_PRICE_LIST)
+            return;
+        TSearchParameters& p = Engine.SearchParameters;
+        InitSearchParameters(p, *Engine.Ups);
+        p.InputCfg.Value = 1;
+        p.OutputCfg.Value = 1;
+        p.PowerRequested = {6, 2, true};
+        p.RuntimeRequested.Value = 240;
+        Ready = Engine.Selection->SearchConfigurations() && !Engine.Results->empty();
+    }
+};
+
+TSearched& Searched() {
+    static TSearched searched;
+    return searched;
+}
+
+void BM_RuntimeAndEnergyFigures(benchmark::State& state) {
+    TSearched& searched = Searched();
+    if (!searched.Ready) {
+        state.SkipWithError("the sample search did not run");
+        return;
+    }
+    TEngine& engine = searched.Engine;
+    const TResultContext context{*engine.Ups, engine.PriceList.get(), engine.Setup, engine.SearchParameters,
+                                 engine.Languages};
+    const TUps& ups = engine.Results->front();
+    for (auto _ : state) {
+        const TRuntimeEnergy figures =
+            ComputeRuntimeEnergy(ups, engine.SearchParameters, engine.Setup.Energy);
+        TTechnicalDataList rows;
+        BuildEnergyData(figures, rows, context);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_RuntimeAndEnergyFigures)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
