@@ -5,7 +5,6 @@
 #include "DatasheetTables.h"
 #include "PowerSizing.h"
 #include "ProductData.h"
-#include "RuntimeEnergy.h"
 #include "RuntimeTexts.h"
 #include "base/ItemIds.h"
 
@@ -340,6 +339,11 @@ bool SizesForEndOfLife(const TSearchParameters& parameters) {
     return parameters.SizeForEndOfLife.Value && parameters.UseBatteries.Value;
 }
 
+float EndOfLifeBatteryPower(float batteryPower) {
+    return IsUsablePower(batteryPower) ? AsSingle(static_cast<double>(batteryPower) * kAgeingFactor)
+                                       : batteryPower;
+}
+
 bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData& data) {
     TInverterCabinet& cabinet = ups.InverterCabinet;
     TBatteryKit& inside = cabinet.BatteryKits;
@@ -355,9 +359,8 @@ bool SizeBatteries(TUps& ups, const TSearchParameters& parameters, IProductData&
     // Sized for the end of life, the kits must deliver the ageing factor's share more power for the
     // requested runtime, so that it still holds when the batteries have lost a fifth of their capacity.
     const float beginningPower = BatteryPower(ups, parameters);
-    const float power = SizesForEndOfLife(parameters) && IsUsablePower(beginningPower)
-                            ? AsSingle(static_cast<double>(beginningPower) * kAgeingFactor)
-                            : beginningPower;
+    const float power =
+        SizesForEndOfLife(parameters) ? EndOfLifeBatteryPower(beginningPower) : beginningPower;
     if (!IsUsablePower(power)) {
         return false;
     }

@@ -27,6 +27,11 @@ class TLanguages;
 // What BatteryPower gives when the efficiency table has no positive efficiency for the load.
 inline constexpr float kNoBatteryPower = -1.0f;
 
+// Batteries are replaced at 80 % of their capacity; to give the same runtime then, every battery must
+// deliver 1 / 0.8 = 1.25 times the power (the ageing factor of the usual battery sizing practice).
+inline constexpr float kEndOfLifeCapacity = 0.8f;
+inline constexpr float kAgeingFactor = 1.25f;
+
 // More kits than this in one configuration only come from broken data.
 inline constexpr std::int32_t kMaxKitCount = 100000;
 
@@ -67,6 +72,10 @@ std::int32_t CabinetKitsWhenInternalFull(const TBatteryKit& inside, const TBatte
 // Whether the kits are sized for the end of battery life: chosen, and batteries the search sizes for a
 // runtime (customer batteries are not).
 bool SizesForEndOfLife(const TSearchParameters& parameters);
+
+// The power a new set of batteries would carry to last as long as an aged one carrying `batteryPower`:
+// kAgeingFactor times it. kNoBatteryPower stays what it is.
+float EndOfLifeBatteryPower(float batteryPower);
 
 // Gives the configuration its kits, battery cabinets, splitters, covers and reference price for
 // RuntimeData.CustomRequested. False when it cannot be given batteries (the caller drops it).

@@ -29,11 +29,6 @@ bool HasKits(const TBatteryKit& kit) {
     return IsValidId(kit.ID) && kit.Quantity > 0;
 }
 
-// The batteries at end of life deliver the same power as a new set carrying 1.25 times the load.
-float EndOfLifePower(float batteryPower) {
-    return batteryPower >= 0.0f ? AsSingle(static_cast<double>(batteryPower) * kAgeingFactor) : batteryPower;
-}
-
 TRuntimePoint PointAtLoad(const TUps& ups, float loadPercent, std::int32_t requested,
                           std::int32_t& maxManaged) {
     TRuntimePoint point;
@@ -43,7 +38,7 @@ TRuntimePoint PointAtLoad(const TUps& ups, float loadPercent, std::int32_t reque
     // Away from the requested load nothing was promised, so the table's own figure stands.
     RuntimeOfKits(ups, requested, power, false, maxManaged, point.Minutes);
     std::int32_t unused = 0;
-    RuntimeOfKits(ups, requested, EndOfLifePower(power), false, unused, point.MinutesEndOfLife);
+    RuntimeOfKits(ups, requested, EndOfLifeBatteryPower(power), false, unused, point.MinutesEndOfLife);
     return point;
 }
 
@@ -73,7 +68,7 @@ float RequestedLoadPercent(const TUps& ups, const TSearchParameters& parameters)
 std::int32_t EndOfLifeRuntime(const TUps& ups, const TSearchParameters& parameters) {
     std::int32_t maxManaged = 0;
     std::int32_t runtime = -1;
-    RuntimeOfKits(ups, ups.RuntimeData.CustomRequested, EndOfLifePower(BatteryPower(ups, parameters)),
+    RuntimeOfKits(ups, ups.RuntimeData.CustomRequested, EndOfLifeBatteryPower(BatteryPower(ups, parameters)),
                   SizesForEndOfLife(parameters), maxManaged, runtime);
     return runtime;
 }

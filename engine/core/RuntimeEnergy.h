@@ -5,6 +5,7 @@
 // point at the requested load is the technical data's runtime. A figure the data cannot give is "not
 // available", never estimated.
 
+#include "Batteries.h"
 #include "DisplayRecords.h"
 #include "ResultContext.h"
 #include "SearchParameters.h"
@@ -17,10 +18,6 @@
 
 namespace kvx {
 
-// Batteries are replaced at 80 % of their capacity; to give the same runtime then, every battery must
-// deliver 1 / 0.8 = 1.25 times the power (the ageing factor of the usual battery sizing practice).
-inline constexpr float kEndOfLifeCapacity = 0.8f;
-inline constexpr float kAgeingFactor = 1.25f;
 inline constexpr double kBtuPerHourPerWatt = 3.41214;
 inline constexpr double kHoursPerYear = 8760.0;
 
