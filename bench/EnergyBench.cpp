@@ -4,8 +4,7 @@
 // language. Target: at most 1 ms for the whole set.
 //   build/bin/kvx_bench_energy   (QT_QPA_PLATFORM=offscreen without a display)
 
-#include "base/BuildConstants.h"
-#include "core/CandidateSearch.h"
+#include "SampleSearch.h"
 #include "core/ResultContext.h"
 #include "core/RuntimeEnergy.h"
 #include "interface/Engine.h"
@@ -21,32 +20,6 @@
 using namespace kvx;
 
 namespace {
-
-// The engine after the sample search.
-struct TSearched {
-    QWidget Window;
-    TEngine Engine{KVX_INSTALL_TREE "/program/libEngine.so"};
-    bool Ready = false;
-
-    TSearched() {
-        const std::u16string catalogue =
-            QString::fromUtf8(KVX_INSTALL_TREE "/settings/Catalogues/380/").toStdU16String();
-        const std::string passwordText = kDefaultDatabasePassword;
-        const std::u16string password(passwordText.begin(), passwordText.end());
-        const TEngineStartRecord record{&Window, &Window,           nullptr,          u"",
-                                        u"ENG",  catalogue.c_str(), password.c_str(), u""};
-        const std::int32_t started = Engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
-        if (started != KVX_OK && started != KVX_NO_PRICE_LIST)
-            return;
-        TSearchParameters& p = Engine.SearchParameters;
-        InitSearchParameters(p, *Engine.Ups);
-        p.InputCfg.Value = 1;
-        p.OutputCfg.Value = 1;
-        p.PowerRequested = {6, 2, true};
-        p.RuntimeRequested.Value = 240;
-        Ready = Engine.Selection->SearchConfigurations() && !Engine.Results->empty();
-    }
-};
 
 TSearched& Searched() {
     static TSearched searched;

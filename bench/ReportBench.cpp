@@ -4,10 +4,7 @@
 // for each file. And the layout of a template of many bands kept with their next.
 //   build/bin/kvx_bench_report
 
-#include "base/BuildConstants.h"
-#include "core/CandidateSearch.h"
-#include "interface/Engine.h"
-#include "interface/Selectors.h"
+#include "SampleSearch.h"
 #include "report/ReportExport.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreparation.h"
@@ -27,40 +24,14 @@ using namespace kvx;
 
 namespace {
 
-// The engine after the sample search, and the context its report reads.
-struct TSearched {
-    QWidget Window;
-    TEngine Engine{KVX_INSTALL_TREE "/program/libEngine.so"};
-    std::unique_ptr<TEngineContext> Context;
-    bool Ready = false;
+TReportContent Content(TSearched& searched) {
+    return BuildReportContent(*searched.Context, searched.Engine.SearchParameters,
+                              searched.Engine.Results->front());
+}
 
-    TSearched() {
-        const std::u16string catalogue =
-            QString::fromUtf8(KVX_INSTALL_TREE "/settings/Catalogues/380/").toStdU16String();
-        const std::string passwordText = kDefaultDatabasePassword;
-        const std::u16string password(passwordText.begin(), passwordText.end());
-        const TEngineStartRecord record{&Window, &Window,           nullptr,          u"",
-                                        u"ENG",  catalogue.c_str(), password.c_str(), u""};
-        const std::int32_t started = Engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
-        if (started != KVX_OK && started != KVX_NO_PRICE_LIST)
-            return;
-        TSearchParameters& p = Engine.SearchParameters;
-        InitSearchParameters(p, *Engine.Ups);
-        p.InputCfg.Value = 1;
-        p.OutputCfg.Value = 1;
-        p.PowerRequested = {6, 2, true};
-        p.RuntimeRequested.Value = 240;
-        Ready = Engine.Selection->SearchConfigurations() && !Engine.Results->empty();
-        if (Ready)
-            Context = std::make_unique<TEngineContext>(EngineContext(Engine));
-    }
-    TReportContent Content() {
-        return BuildReportContent(*Context, Engine.SearchParameters, Engine.Results->front());
-    }
-    QString TemplateFile() const {
-        return QStringLiteral(KVX_INSTALL_TREE "/program/Reports/MainReport.fr3");
-    }
-};
+QString TemplateFile() {
+    return QStringLiteral(KVX_INSTALL_TREE "/program/Reports/MainReport.fr3");
+}
 
 TSearched& Searched() {
     static TSearched searched;
@@ -75,9 +46,9 @@ void BM_ReportPdf(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const TReportContent content = searched.Content();
+        const TReportContent content = Content(searched);
         TPreparedReport prepared;
-        if (!PrepareReportFromFile(searched.TemplateFile(), content, prepared) ||
+        if (!PrepareReportFromFile(TemplateFile(), content, prepared) ||
             !ExportPdf(prepared, content, folder.filePath(QStringLiteral("offer.pdf")))) {
             state.SkipWithError("no PDF");
             break;
@@ -95,7 +66,7 @@ void BM_ReportRtf(benchmark::State& state) {
     }
     // As the dialog saves it: the template's header is drawn for it as well.
     for (auto _ : state) {
-        if (!SaveReportFiles(searched.TemplateFile(), searched.Content(), TSaveFormat::sfRtf,
+        if (!SaveReportFiles(TemplateFile(), Content(searched), TSaveFormat::sfRtf,
                              folder.filePath(QStringLiteral("offer.rtf")))
                  .Ok) {
             state.SkipWithError("no RTF");
