@@ -1,5 +1,5 @@
 // The launcher's settings file "Mirelta.ini" with any content: it is read without fault, and writing
-// the four settings the user can change keeps every other setting as it was read.
+// the settings the user can change keeps every other setting as it was read.
 
 #include "FuzzSupport.h"
 
@@ -14,7 +14,8 @@ std::string Describe(const TLauncherSetupData& s) {
     return "AutoCheck=" + std::to_string(s.AutoCheckUpdates) + " Server=" + s.UpdateServer +
            " PublicKey=" + s.UpdatePublicKey + " Language=" + s.LanguageId + " Code=" + s.CountryCode +
            " Path=" + s.CataloguePath + " Oem=" + std::to_string(s.OemId) +
-           " Debug=" + std::to_string(s.DebugMode);
+           " Debug=" + std::to_string(s.DebugMode) + " Price=" + std::to_string(s.Energy.PricePerKWh) +
+           " CO2=" + std::to_string(s.Energy.CO2PerKWh);
 }
 
 } // namespace
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     changed.AutoCheckUpdates = !read.AutoCheckUpdates;
     changed.LanguageId = read.LanguageId == "ITA" ? "FRA" : "ITA";
     changed.OemId = read.OemId == 0 ? 1 : 0;
+    changed.Energy = {read.Energy.PricePerKWh == 0.5 ? 0.75 : 0.5, read.Energy.CO2PerKWh == 0.2 ? 0.3 : 0.2};
     Check(WriteSetupFile(changed), "the settings file could not be written back");
 
     TLauncherSetupData reread;
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reread.AutoCheckUpdates == changed.AutoCheckUpdates && reread.LanguageId == changed.LanguageId &&
         reread.OemId == changed.OemId && reread.CountryCode == changed.CountryCode &&
         reread.CataloguePath == changed.CataloguePath && reread.UpdateServer == changed.UpdateServer &&
-        reread.UpdatePublicKey == changed.UpdatePublicKey && reread.DebugMode == changed.DebugMode;
+        reread.UpdatePublicKey == changed.UpdatePublicKey && reread.DebugMode == changed.DebugMode &&
+        reread.Energy == changed.Energy;
     Check(same, "the settings read back differ from those written",
           "written " + Describe(changed) + " / read " + Describe(reread));
     return 0;

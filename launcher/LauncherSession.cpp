@@ -3,6 +3,7 @@
 #include "LauncherSettings.h"
 
 #include "platform/Folders.h"
+#include "platform/LocaleSettings.h"
 #include "platform/VersionStamp.h"
 #include "update/UpdateFolders.h"
 
@@ -37,7 +38,9 @@ std::string StartUpFailureText(TStartUpFailure failure) {
     return {};
 }
 
-TLauncherSession::TLauncherSession(TLauncherEnvironment environment) : environment_(std::move(environment)) {}
+TLauncherSession::TLauncherSession(TLauncherEnvironment environment) : environment_(std::move(environment)) {
+    Setup.FormatSettings = FormatSettingsFromSystemLocale();
+}
 
 TLauncherSession::~TLauncherSession() {
     End();

@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "base/TextUtils.h"
 #include "db/DatabasePassword.h"
+#include "ini/EnergySettingsFile.h"
 #include "ini/IniFile.h"
 #include "platform/Folders.h"
 
@@ -40,6 +41,7 @@ bool ReadSetupFile(TLauncherSetupData& setup) {
             WithTrailingSeparator(ini.GetString(Catalogue, Path, "-1")) + setup.CountryCode);
         setup.OemId = ini.GetInteger(Misc, OemId, -1);
         setup.DebugMode = ini.GetBool(Misc, DebugMode, false);
+        setup.Energy = ReadEnergySettings(ini);
         return setup.OemId == 0 && FolderExists(setup.CataloguePath);
     } catch (const std::exception&) {
         return false;
@@ -73,6 +75,7 @@ bool WriteSetupFile(const TLauncherSetupData& setup) {
         ini.Set(Language, LanguageId, setup.LanguageId);
         ini.Set(Catalogue, Code, setup.CountryCode);
         ini.Set(Misc, OemId, std::to_string(setup.OemId));
+        WriteEnergySettings(ini, setup.Energy);
         return ini.Save(setup.SetupFile);
     } catch (const std::exception&) {
         return false;

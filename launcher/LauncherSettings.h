@@ -3,6 +3,7 @@
 // after the setup dialog), written only when the user confirms the setup dialog.
 
 #include "base/GlobalSetupData.h"
+#include "platform/Folders.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ inline constexpr char OemId[] = "iOemId";
 inline constexpr char DebugMode[] = "bDebugMode";
 } // namespace SetupKeys
 
-inline constexpr char SetupFileName[] = "Mirelta.ini";
+inline constexpr const char* SetupFileName = SettingsFileName;
 // The language the launcher starts in when the settings name none.
 inline constexpr char ReferenceLanguageId[] = "REF";
 
@@ -39,9 +40,9 @@ bool ReadSetupFile(TLauncherSetupData& setup);
 bool ReadPathsAndSettings(TLauncherSetupData& setup, const std::string& programFolder,
                           const std::string& settingsFolder);
 
-// Writes the four keys the user can change (update check, language, catalogue code, branding variant)
-// into the existing settings file, keeping every other line as it is. The file is never created: false
-// when it does not exist or cannot be written.
+// Writes the keys the user can change (update check, language, catalogue code, branding variant, the
+// energy figures) into the existing settings file, keeping every other line as it is. The file is never
+// created: false when it does not exist or cannot be written.
 bool WriteSetupFile(const TLauncherSetupData& setup);
 
 } // namespace kvx

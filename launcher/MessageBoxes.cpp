@@ -31,6 +31,11 @@ bool TQtMessagePresenter::Present(QWidget* parent, TMessageKind kind, const QStr
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
+    case TMessageKind::mkWarning:
+        box.setIcon(QMessageBox::Warning);
+        SetSkinMessageIcon(box);
+        box.exec();
+        return false;
     case TMessageKind::mkError:
         box.setIcon(QMessageBox::Critical);
         SetSkinMessageIcon(box);
@@ -58,6 +63,11 @@ void TMessageBoxes::ShowInformation(const std::string& message, bool translate,
 bool TMessageBoxes::ConfirmQuestion(const std::string& message, bool translate,
                                     const std::string& caption) const {
     return Show(TMessageKind::mkQuestion, "IDS_COMMON_52", message, translate, caption);
+}
+
+void TMessageBoxes::ShowWarning(const std::string& message, bool translate,
+                                const std::string& caption) const {
+    Show(TMessageKind::mkWarning, "IDS_COMMON_50", message, translate, caption);
 }
 
 void TMessageBoxes::ShowError(const std::string& message, bool translate, const std::string& caption) const {

@@ -12,7 +12,7 @@ namespace kvx {
 
 class TLanguages;
 
-enum class TMessageKind { mkInformation, mkQuestion, mkError };
+enum class TMessageKind { mkInformation, mkQuestion, mkWarning, mkError };
 
 class TMessagePresenter {
 public:
@@ -35,6 +35,7 @@ public:
 
     void ShowInformation(const std::string& message, bool translate, const std::string& caption = {}) const;
     bool ConfirmQuestion(const std::string& message, bool translate, const std::string& caption = {}) const;
+    void ShowWarning(const std::string& message, bool translate, const std::string& caption = {}) const;
     void ShowError(const std::string& message, bool translate, const std::string& caption = {}) const;
     // The box of a failure the launcher cannot go on after: caption "Korvexa", the text and a line
     // saying so. The caller closes its window.

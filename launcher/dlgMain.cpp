@@ -563,7 +563,7 @@ void TFrmMireltaMain::RunSelector(const char* exportName) {
 void TFrmMireltaMain::OpenSetupDialog() {
     bool accepted = false;
     try {
-        TFrmSetup dialog(session_, this);
+        TFrmSetup dialog(session_, this, &boxes_.Presenter());
         accepted = dialog.exec() == QDialog::Accepted;
     } catch (const std::exception&) {
         boxes_.ShowError("IDS_MESSAGES_11", true, FatalErrorCaption);

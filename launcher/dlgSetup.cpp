@@ -2,7 +2,12 @@
 
 #include "Countries.h"
 #include "LauncherSession.h"
+#include "MessageBoxes.h"
 #include "dlgMain.h"
+
+#include "base/Format.h"
+#include "base/TextUtils.h"
+#include "ini/EnergySettingsFile.h"
 
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
@@ -10,8 +15,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -23,13 +31,20 @@ namespace {
 constexpr QSize kDialogSize{365, 167};
 constexpr int kMargin = 8;
 constexpr int kPageMargin = 12;
+// What the page control's frame and the skin's tab spacing add to the tabs' own width.
+constexpr int kTabBarSlack = 8;
+// Room for any value the energy figures take, in the user's way of writing it.
+constexpr int kEnergyEditWidth = 80;
+constexpr int kEnergyMaxLength = 24;
 
 } // namespace
 
-TFrmSetup::TFrmSetup(TLauncherSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+TFrmSetup::TFrmSetup(TLauncherSession& session, QWidget* parent, TMessagePresenter* presenter)
+    : QDialog(parent), session_(session),
+      ownPresenter_(presenter == nullptr ? std::make_unique<TQtMessagePresenter>() : nullptr),
+      presenter_(presenter == nullptr ? *ownPresenter_ : *presenter) {
     setObjectName(QStringLiteral("TFrmSetup"));
     setFont(KitFont(8, false));
-    setFixedSize(kDialogSize);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const TLanguages& languages = session_.Languages;
 
@@ -60,6 +75,16 @@ TFrmSetup::TFrmSetup(TLauncherSession& session, QWidget* parent) : QDialog(paren
     cmbCatalogues_->setAccessibleName(Translate(languages, "IDS_CONTAINER_25"));
     cataloguePage->layout()->addWidget(cmbCatalogues_);
 
+    QWidget* costsPage = AddPage("TabRunningCosts", "IDS_CONTAINER_30");
+    auto* costs = new QGridLayout;
+    costs->setContentsMargins(0, 0, 0, 0);
+    costs->setColumnStretch(3, 1);
+    static_cast<QVBoxLayout*>(costsPage->layout())->addLayout(costs);
+    // The launcher does not know the catalogue's currency: the price goes without a symbol.
+    edtEnergyPrice_ = AddEnergyRow(costs, 0, "EnergyPrice", "IDS_CONTAINER_31", {});
+    edtCO2PerKWh_ =
+        AddEnergyRow(costs, 1, "CO2PerKWh", "IDS_CONTAINER_32", Translate(languages, "IDS_CONTAINER_33"));
+
     if (session_.Setup.DebugMode) {
         QWidget* advanced = AddPage("TabAdvanced", "IDS_CONTAINER_15");
         chkAdvancedMode_ = new QCheckBox(Translate(languages, "IDS_CONTAINER_16"), advanced);
@@ -76,6 +101,13 @@ TFrmSetup::TFrmSetup(TLauncherSession& session, QWidget* parent) : QDialog(paren
     connect(pnlCommands_->ButtonCancel(), &QPushButton::clicked, this, &QDialog::reject);
 
     FillCatalogues();
+
+    // Every tab shows whole: with the debug page, or in a language with longer names, the dialog grows
+    // wider rather than hiding tabs behind scroll arrows.
+    QTabBar* tabs = pageControl_->tabBar();
+    tabs->ensurePolished();
+    setFixedSize(std::max(kDialogSize.width(), tabs->sizeHint().width() + 2 * kMargin + kTabBarSlack),
+                 kDialogSize.height());
 
     setWindowTitle(Translate(languages, "IDS_CONTAINER_02"));
     pnlCommands_->ButtonOk()->setText(Translate(languages, "IDS_COMMON_20"));
@@ -96,6 +128,31 @@ QWidget* TFrmSetup::AddPage(const char* name, const char* captionId) {
     layout->setAlignment(Qt::AlignTop);
     pageControl_->addTab(page, Translate(session_.Languages, captionId));
     return page;
+}
+
+TFrmSetup::~TFrmSetup() = default;
+
+QLineEdit* TFrmSetup::AddEnergyRow(QGridLayout* grid, int row, const char* name, const char* captionId,
+                                   const QString& unit) {
+    QWidget* page = grid->parentWidget();
+    const QString caption = Translate(session_.Languages, captionId);
+    auto* label = new QLabel(QString::fromStdString(CaptionWithColon(caption.toStdString())), page);
+    label->setObjectName(QStringLiteral("lbl") + QLatin1String(name));
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(QStringLiteral("edt") + QLatin1String(name));
+    edit->setAccessibleName(QString::fromStdString(CaptionWithoutColon(caption.toStdString())));
+    edit->setFixedWidth(kEnergyEditWidth);
+    edit->setMaxLength(kEnergyMaxLength);
+    edit->setAlignment(Qt::AlignRight);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    if (!unit.isEmpty()) {
+        auto* unitLabel = new QLabel(unit, page);
+        unitLabel->setObjectName(QStringLiteral("lbl") + QLatin1String(name) + QStringLiteral("Unit"));
+        grid->addWidget(unitLabel, row, 2);
+    }
+    return edit;
 }
 
 void TFrmSetup::FillCatalogues() {
@@ -124,9 +181,30 @@ void TFrmSetup::FillFromSettings() {
         }
         cmbLanguages_->setCurrentIndex(session_.Languages.IndexOfLanguageId(setup.LanguageId));
     }
+    const std::string& separator = setup.FormatSettings.DecimalSeparator;
+    edtEnergyPrice_->setText(QString::fromStdString(EnergyValueText(setup.Energy.PricePerKWh, separator)));
+    edtCO2PerKWh_->setText(QString::fromStdString(EnergyValueText(setup.Energy.CO2PerKWh, separator)));
     if (chkAdvancedMode_ != nullptr) {
         chkAdvancedMode_->setChecked(setup.AdvancedMode);
     }
+}
+
+bool TFrmSetup::TakeEnergyValue(QLineEdit* edit, const char* captionId, double largest, double& value) {
+    if (const std::optional<double> taken = EnergyValueFromText(edit->text().toStdString(), largest)) {
+        value = *taken;
+        return true;
+    }
+    const TFormatSettings& settings = session_.Setup.FormatSettings;
+    const std::string range = FormatText(session_.Languages.GetTranslation("IDS_MESSAGES_09"),
+                                         {EnergyValueText(0.0, settings.DecimalSeparator),
+                                          EnergyValueText(largest, settings.DecimalSeparator)},
+                                         settings);
+    const std::string field = CaptionWithoutColon(session_.Languages.GetTranslation(captionId));
+    pageControl_->setCurrentWidget(edit->parentWidget());
+    TMessageBoxes(presenter_, session_.Languages, this).ShowWarning(field + ": " + range, false);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
 }
 
 void TFrmSetup::showEvent(QShowEvent* event) {
@@ -140,6 +218,13 @@ void TFrmSetup::showEvent(QShowEvent* event) {
 void TFrmSetup::btnOkClick() {
     TLauncherSetupData& setup = session_.Setup;
     const TLanguages& languages = session_.Languages;
+    // Nothing is taken over while a figure is refused: Cancel must still leave everything as it was.
+    TEnergySettings energy;
+    if (!TakeEnergyValue(edtEnergyPrice_, "IDS_CONTAINER_31", kMaxPricePerKWh, energy.PricePerKWh) ||
+        !TakeEnergyValue(edtCO2PerKWh_, "IDS_CONTAINER_32", kMaxCO2PerKWh, energy.CO2PerKWh)) {
+        return;
+    }
+    setup.Energy = energy;
     // Without a chosen language (the current one is not offered, "REF" for one) the language stays.
     const int language = languages.IndexOfLanguageDesc(cmbLanguages_->currentText().toStdString());
     if (language >= 0) {

@@ -1,12 +1,16 @@
 #pragma once
-// The setup dialog TFrmSetup: automatic update checks, language, country catalogue and, in debug mode,
-// the engine's advanced mode. OK takes the choices over into the launcher's settings; the caller
-// writes them and restarts the engine.
+// The setup dialog TFrmSetup: automatic update checks, language, country catalogue, the energy figures
+// running costs are worked out with and, in debug mode, the engine's advanced mode. OK takes the choices
+// over into the launcher's settings; the caller writes them and restarts the engine.
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QLineEdit;
 class QTabWidget;
 class QWidget;
 
@@ -14,14 +18,18 @@ namespace kvx {
 
 class TCommandPanelEx;
 class TLauncherSession;
+class TMessagePresenter;
 
 class TFrmSetup : public QDialog {
     Q_OBJECT
 
 public:
-    TFrmSetup(TLauncherSession& session, QWidget* parent = nullptr);
+    // `presenter` shows the dialog's messages (the real boxes when null) and must outlive it.
+    TFrmSetup(TLauncherSession& session, QWidget* parent = nullptr, TMessagePresenter* presenter = nullptr);
+    ~TFrmSetup() override;
 
-    // Takes the choices over and closes with the OK result.
+    // Takes the choices over and closes with the OK result; an energy figure that cannot be taken is
+    // refused with a message that names it, and the dialog stays open on it.
     void btnOkClick();
 
 protected:
@@ -31,6 +39,9 @@ private:
     QWidget* AddPage(const char* name, const char* captionId);
     void FillCatalogues();
     void FillFromSettings();
+    QLineEdit* AddEnergyRow(QGridLayout* grid, int row, const char* name, const char* captionId,
+                            const QString& unit);
+    bool TakeEnergyValue(QLineEdit* edit, const char* captionId, double largest, double& value);
 
     TLauncherSession& session_;
     bool filled_ = false;
@@ -38,8 +49,12 @@ private:
     QCheckBox* chkAutoUpdate_;
     QComboBox* cmbLanguages_;
     QComboBox* cmbCatalogues_;
+    QLineEdit* edtEnergyPrice_;
+    QLineEdit* edtCO2PerKWh_;
     QCheckBox* chkAdvancedMode_ = nullptr;
     TCommandPanelEx* pnlCommands_;
+    std::unique_ptr<TMessagePresenter> ownPresenter_;
+    TMessagePresenter& presenter_;
 };
 
 } // namespace kvx

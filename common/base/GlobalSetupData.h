@@ -64,7 +64,7 @@ struct TGlobalSetupData {
     // The user's number and date conventions, taken from the system locale by the UI edge.
     TFormatSettings FormatSettings;
 
-    // The user's price and CO2 per kWh, read from the settings file when the engine starts.
+    // What the user's grid charges and emits, from the settings file ([Energy]).
     TEnergySettings Energy;
 };
 

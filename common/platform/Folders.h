@@ -20,6 +20,9 @@ std::string LocalAppDataFolder();
 // Where the launcher keeps its settings file and installed catalogues: local application data +
 // "Arvenor/Korvexa/".
 std::string SettingsFolder();
+// The settings file in that folder: the launcher keeps it, the engine and the command-line front end read
+// it too.
+inline constexpr char SettingsFileName[] = "Mirelta.ini";
 std::string DocumentsFolder();
 std::string PicturesFolder();
 std::string TempFolder();

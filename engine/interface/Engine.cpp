@@ -2,6 +2,7 @@
 
 #include "base/TextUtils.h"
 #include "db/DatabasePassword.h"
+#include "ini/EnergySettingsFile.h"
 #include "platform/Folders.h"
 #include "platform/LocaleSettings.h"
 #include "platform/VersionStamp.h"
@@ -40,7 +41,8 @@ bool FileExists(const std::string& file) {
 
 } // namespace
 
-TEngine::TEngine(std::string libraryFile, std::string rootPath) : libraryFile_(std::move(libraryFile)) {
+TEngine::TEngine(std::string libraryFile, std::string rootPath)
+    : SettingsFile(SettingsFolder() + SettingsFileName), libraryFile_(std::move(libraryFile)) {
     // What the library does when it is loaded.
     Setup.FormatSettings = FormatSettingsFromSystemLocale();
     Setup.DllStatus = dsUninitialized;
@@ -133,6 +135,8 @@ std::int32_t TEngine::StartEngine() {
     }
     Setup.AsPlugin = false;
     Setup.LanguageId = UpperCase(Trim(Setup.LanguageId));
+    // A missing or damaged file leaves the defaults: running costs are no reason to refuse a start.
+    Setup.Energy = ReadEnergySettingsFile(SettingsFile);
 
     Candidates = std::make_unique<std::vector<TUps>>();
     Results = std::make_unique<std::vector<TUps>>();

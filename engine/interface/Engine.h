@@ -52,6 +52,10 @@ public:
     std::int32_t ReadVersions(TInfoVersion* engineVersion, TInfoVersion* productDatabaseVersion,
                               TInfoVersion* devicesDatabaseVersion);
 
+    // The user's settings file; the engine takes the energy figures from it at every start, so a change
+    // made in the launcher's setup dialog holds from the restart that follows it. The command-line front
+    // end points it at the installation it opens.
+    std::string SettingsFile;
     TGlobalSetupData Setup;
     TSearchParameters SearchParameters;
     TLanguages Languages{Setup.LanguageId};

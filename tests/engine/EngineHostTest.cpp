@@ -50,6 +50,7 @@ public:
     ~Installation() { fs::remove_all(root_); }
 
     fs::path program() const { return root_ / "program"; }
+    fs::path settings() const { return root_ / "settings"; }
     fs::path catalogue(const std::string& code) const { return root_ / "settings/Catalogues" / code; }
     fs::path library() const { return program() / kEngineLibrary.filename(); }
 
@@ -301,6 +302,44 @@ TEST_F(EngineHostTest, TakesOverTheStartData) {
     EXPECT_EQ(engine.InitializeForArvenor(&again, &versions[0], &versions[1], &versions[2]), KVX_OK);
     EXPECT_FALSE(engine.Setup.Database.Devices.IsValid);
     EXPECT_EQ(versions[2].wMajor, 7); // left as the host passed it
+}
+
+// The energy figures come from the settings file at every start, so a restart after the launcher's setup
+// dialog takes the new ones; whatever is wrong with the file leaves the defaults and the start goes on.
+TEST_F(EngineHostTest, TakesTheEnergySettingsAtEveryStart) {
+    TEngine engine(install.library().string());
+    EXPECT_EQ(engine.SettingsFile, SettingsFolder() + "Mirelta.ini");
+    const fs::path file = install.settings() / "Mirelta.ini";
+    engine.SettingsFile = file.string();
+    const TEnergySettings defaults;
+    const std::string changed = "PricePerKWh=0.31\r\nCO2PerKWh=0.12";
+    struct Case {
+        std::string energy; // the [Energy] section; "-": no file, "/": a folder in its place
+        TEnergySettings expected;
+    };
+    // Each fallback to the defaults follows other values, so a value kept from the start before shows.
+    const Case cases[] = {
+        {changed, {0.31, 0.12}},
+        {"PricePerKWh=abc\r\nCO2PerKWh=-1", defaults},
+        {"PricePerKWh=0,5", {0.5, defaults.CO2PerKWh}},
+        {"-", defaults},
+        {changed, {0.31, 0.12}},
+        {"/", defaults},
+    };
+    const TEngineStartRecord record = start.Record();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.energy);
+        fs::remove_all(file);
+        if (c.energy == "/") {
+            fs::create_directories(file);
+        } else if (c.energy != "-") {
+            std::ofstream(file, std::ios::binary) << "[Misc]\r\niOemId=0\r\n[Energy]\r\n"
+                                                  << c.energy << "\r\n";
+        }
+        engine.StopEngine();
+        ASSERT_EQ(engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr), KVX_OK);
+        EXPECT_EQ(engine.Setup.Energy, c.expected);
+    }
 }
 
 TEST_F(EngineHostTest, SelectorEntries) {

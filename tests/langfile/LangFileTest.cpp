@@ -28,13 +28,13 @@ struct IdRange {
 
 // The identifiers the deliverables look up, family by family.
 const IdRange kFamilies[] = {
-    {"IDS_COMMON", 1, 54},       {"IDS_CONTAINER", 2, 16},     {"IDS_CONTAINER", 21, 25},
-    {"IDS_MESSAGES", 1, 3},      {"IDS_MESSAGES", 5, 21},      {"IDS_UPDATER", 1, 3},
-    {"IDS_NOTES", 1, 5},         {"IDS_WIZ_BASE", 1, 28},      {"IDS_WIZ_BASE", 30, 35},
-    {"IDS_WIZ_ADVANCED", 1, 11}, {"IDS_WIZ_ADVANCED", 13, 22}, {"IDS_WIZ_MODULAR", 1, 8},
-    {"IDS_WIZ_RUNTIME", 1, 5},   {"IDS_RESULTS", 1, 3},        {"IDS_RESULTS", 5, 60},
-    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},       {"IDS_CABTYPE", 1, 2},
-    {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
+    {"IDS_COMMON", 1, 54},     {"IDS_CONTAINER", 2, 16},    {"IDS_CONTAINER", 21, 25},
+    {"IDS_CONTAINER", 30, 33}, {"IDS_MESSAGES", 1, 3},      {"IDS_MESSAGES", 5, 21},
+    {"IDS_UPDATER", 1, 3},     {"IDS_NOTES", 1, 5},         {"IDS_WIZ_BASE", 1, 28},
+    {"IDS_WIZ_BASE", 30, 35},  {"IDS_WIZ_ADVANCED", 1, 11}, {"IDS_WIZ_ADVANCED", 13, 22},
+    {"IDS_WIZ_MODULAR", 1, 8}, {"IDS_WIZ_RUNTIME", 1, 5},   {"IDS_RESULTS", 1, 3},
+    {"IDS_RESULTS", 5, 60},    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},
+    {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
 };
 
 struct Filled {

@@ -8,6 +8,7 @@
 #include "dlgMain.h"
 #include "dlgSetup.h"
 
+#include "ini/EnergySettingsFile.h"
 #include "skin/MireltaComponents.h"
 #include "skin/Mnemonics.h"
 
@@ -16,7 +17,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -51,6 +56,9 @@ QStringList Items(QComboBox* list) {
 void TDialogsTest::setupConfirmed_data() {
     QTest::addColumn<QString>("language");  // chosen in the dialog; empty: left as it is
     QTest::addColumn<QString>("catalogue"); // likewise
+    QTest::addColumn<QString>("separator"); // the user's decimal separator
+    QTest::addColumn<QString>("price");     // typed in the dialog; empty: left as it is
+    QTest::addColumn<QString>("co2");       // likewise
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("written"); // key lines of the settings file after the dialog
     QTest::addColumn<QString>("engineLanguage");
@@ -59,18 +67,39 @@ void TDialogsTest::setupConfirmed_data() {
 
     QTest::newRow("Italian and France")
         << "Italiano"
-        << "France and countries with French standard" << true
-        << QStringList{"bAutoCheck=1", "ILANGID=ITA", "sCode=250", "iOemId=0"} << "ITA"
+        << "France and countries with French standard"
+        << ","
+        << "0,32"
+        << "0.05" << true << QStringList{"bAutoCheck=1", "ILANGID=ITA",      "sCode=250",
+                                         "iOemId=0",     "PricePerKWh=0.32", "CO2PerKWh=0.05"}
+        << "ITA"
         << "250"
         << "Arvenor Test Testvexa 3.7  [Catalogo : FRANCE AND COUNTRIES WITH FRENCH STANDARD]";
     QTest::newRow("unchanged") << ""
+                               << ""
+                               << "."
+                               << ""
                                << "" << true
-                               << QStringList{"bAutoCheck=1", "ILANGID=ENG", "sCode=380", "iOemId=0"} << "ENG"
+                               << QStringList{"bAutoCheck=1", "ILANGID=ENG",      "sCode=380",
+                                              "iOemId=0",     "PricePerKWh=0.25", "CO2PerKWh=0.4"}
+                               << "ENG"
                                << "380"
                                << "Arvenor Test Testvexa 3.7  [Catalogue : ITALY]";
+    QTest::newRow("energy at its bounds")
+        << ""
+        << ""
+        << "."
+        << " 1000 "
+        << "0" << true << QStringList{"bAutoCheck=1", "ILANGID=ENG",      "sCode=380",
+                                      "iOemId=0",     "PricePerKWh=1000", "CO2PerKWh=0"}
+        << "ENG"
+        << "380"
+        << "Arvenor Test Testvexa 3.7  [Catalogue : ITALY]";
     QTest::newRow("cancelled") << "Italiano"
-                               << "France and countries with French standard" << false << QStringList{}
-                               << "ENG"
+                               << "France and countries with French standard"
+                               << "."
+                               << "0.5"
+                               << "0.1" << false << QStringList{} << "ENG"
                                << "380"
                                << "Arvenor Test Testvexa 3.7  [Catalogue : ITALY]";
 }
@@ -78,6 +107,9 @@ void TDialogsTest::setupConfirmed_data() {
 void TDialogsTest::setupConfirmed() {
     QFETCH(QString, language);
     QFETCH(QString, catalogue);
+    QFETCH(QString, separator);
+    QFETCH(QString, price);
+    QFETCH(QString, co2);
     QFETCH(bool, ok);
     QFETCH(QStringList, written);
     QFETCH(QString, engineLanguage);
@@ -88,10 +120,12 @@ void TDialogsTest::setupConfirmed() {
     const std::string before = installation.IniText();
     TRecordingPresenter presenter;
     TFrmMireltaMain window(installation.Environment(), presenter);
+    window.Session().Setup.FormatSettings.DecimalSeparator = separator.toStdString();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     bool answered = false;
+    QString shownPrice;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TFrmSetup*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
@@ -103,19 +137,31 @@ void TDialogsTest::setupConfirmed() {
         if (!catalogue.isEmpty()) {
             Child<QComboBox>(*dialog, "cmbCatalogues")->setCurrentText(catalogue);
         }
+        shownPrice = Child<QLineEdit>(*dialog, "edtEnergyPrice")->text();
+        if (!price.isEmpty()) {
+            Child<QLineEdit>(*dialog, "edtEnergyPrice")->setText(price);
+        }
+        if (!co2.isEmpty()) {
+            Child<QLineEdit>(*dialog, "edtCO2PerKWh")->setText(co2);
+        }
         Child<QCheckBox>(*dialog, "chkAutoUpdate")->setChecked(true);
         auto* commands = Child<TCommandPanelEx>(*dialog, "pnlCommands");
         QTest::mouseClick(ok ? commands->ButtonOk() : commands->ButtonCancel(), Qt::LeftButton);
+        if (dialog->isVisible()) { // a value refused: the comparisons below tell
+            dialog->reject();
+        }
         answered = true;
     });
     window.findChild<QAction*>(QStringLiteral("actSetup"))->trigger();
     QVERIFY(answered);
+    // The figures are shown the user's way.
+    QCOMPARE(shownPrice, QStringLiteral("0") + separator + QStringLiteral("25"));
 
     if (written.isEmpty()) {
         QCOMPARE(installation.IniText(), before);
     } else {
-        // Only the four keys change; comments, unknown keys and sections, and the two keys the
-        // launcher only reads stay as they were.
+        // Only the four keys change and the energy figures are added, always with "."; comments, unknown
+        // keys and sections, and the two keys the launcher only reads stay as they were.
         std::string expected = before;
         const std::pair<const char*, QString> keys[] = {{"bAutoCheck=0", written[0]},
                                                         {"ILANGID=eng", written[1]},
@@ -124,7 +170,14 @@ void TDialogsTest::setupConfirmed() {
         for (const auto& [from, to] : keys) {
             expected.replace(expected.find(from), std::string(from).size(), to.toStdString());
         }
+        expected += "[Energy]\n" + written[4].toStdString() + "\n" + written[5].toStdString() + "\n";
         QCOMPARE(installation.IniText(), expected);
+        // ...and read back for the restart.
+        const TEnergySettings& energy = window.Session().Setup.Energy;
+        QCOMPARE(QStringLiteral("PricePerKWh=") + QString::fromStdString(EnergyValueText(energy.PricePerKWh)),
+                 written[4]);
+        QCOMPARE(QStringLiteral("CO2PerKWh=") + QString::fromStdString(EnergyValueText(energy.CO2PerKWh)),
+                 written[5]);
     }
 
     const TTestEngineState* state = installation.EngineState();
@@ -160,17 +213,28 @@ void TDialogsTest::setupContents_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("pages");
     QTest::addColumn<QString>("selectedLanguage");
+    QTest::addColumn<QString>("energy");    // [Energy] of the settings file; empty: none
+    QTest::addColumn<QString>("separator"); // the user's decimal separator
+    QTest::addColumn<QStringList>("shown"); // price, CO2
 
     QTest::newRow("normal") << "0"
-                            << "ITA" << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues"}
-                            << "Italiano";
+                            << "ITA"
+                            << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues", "TabRunningCosts"}
+                            << "Italiano"
+                            << ""
+                            << "." << QStringList{"0.25", "0.4"};
     QTest::newRow("debug mode") << "1"
                                 << "ENG"
-                                << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues", "TabAdvanced"}
-                                << "English";
+                                << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues",
+                                               "TabRunningCosts", "TabAdvanced"}
+                                << "English"
+                                << "PricePerKWh=0.3\nCO2PerKWh=0,125"
+                                << "," << QStringList{"0,3", "0,125"};
     QTest::newRow("reference language")
         << "0"
-        << "REF" << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues"} << "";
+        << "REF" << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues", "TabRunningCosts"} << ""
+        << "PricePerKWh=abc\nCO2PerKWh=11"
+        << "." << QStringList{"0.25", "0.4"};
 }
 
 void TDialogsTest::setupContents() {
@@ -178,13 +242,21 @@ void TDialogsTest::setupContents() {
     QFETCH(QString, language);
     QFETCH(QStringList, pages);
     QFETCH(QString, selectedLanguage);
+    QFETCH(QString, energy);
+    QFETCH(QString, separator);
+    QFETCH(QStringList, shown);
 
     TInstallation installation("sample");
     installation.SetIni("Misc", "bDebugMode", debug.toStdString());
     installation.SetIni("Language", "iLangId", language.toStdString());
+    if (!energy.isEmpty()) {
+        WriteText(installation.IniFile(),
+                  installation.IniText() + "[Energy]\n" + energy.toStdString() + "\n");
+    }
     TRecordingPresenter presenter;
     TFrmMireltaMain window(installation.Environment(), presenter);
     QVERIFY(window.IsEngineReady());
+    window.Session().Setup.FormatSettings.DecimalSeparator = separator.toStdString();
 
     TFrmSetup dialog(window.Session(), &window);
     dialog.show();
@@ -204,10 +276,80 @@ void TDialogsTest::setupContents() {
     QCOMPARE(Items(catalogues),
              (QStringList{"France and countries with French standard", "Greece", "Italy", "United States"}));
     QCOMPARE(catalogues->currentText(), QStringLiteral("Italy"));
+    QCOMPARE(Child<QLineEdit>(dialog, "edtEnergyPrice")->text(), shown[0]);
+    QCOMPARE(Child<QLineEdit>(dialog, "edtCO2PerKWh")->text(), shown[1]);
 
     // OK with the reference language, which the list cannot show, keeps it.
     dialog.btnOkClick();
     QCOMPARE(QString::fromStdString(window.Session().Setup.LanguageId), language);
+}
+
+void TDialogsTest::setupRefusesEnergyFigures_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString price = QStringLiteral("Energy price per kWh: Please enter a value between 0 and 1000.");
+    const QString co2 = QStringLiteral("CO2 per kWh: Please enter a value between 0 and 10.");
+    QTest::newRow("price not a number") << "edtEnergyPrice"
+                                        << "abc" << price;
+    QTest::newRow("price empty") << "edtEnergyPrice"
+                                 << " " << price;
+    QTest::newRow("price negative") << "edtEnergyPrice"
+                                    << "-0.1" << price;
+    QTest::newRow("price above the bound") << "edtEnergyPrice"
+                                           << "1000,01" << price;
+    QTest::newRow("price with a currency") << "edtEnergyPrice"
+                                           << "0.3 EUR" << price;
+    QTest::newRow("CO2 above the bound") << "edtCO2PerKWh"
+                                         << "10.5" << co2;
+    QTest::newRow("CO2 with an exponent") << "edtCO2PerKWh"
+                                          << "4e-1" << co2;
+    QTest::newRow("CO2 not finite") << "edtCO2PerKWh"
+                                    << "inf" << co2;
+}
+
+// A figure that cannot be taken keeps the dialog open on it, says which and what it takes, and takes
+// nothing over, not even the choices of the other pages.
+void TDialogsTest::setupRefusesEnergyFigures() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    TInstallation installation("sample");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    QVERIFY(window.IsEngineReady());
+    const TLauncherSetupData before = window.Session().Setup;
+
+    TFrmSetup dialog(window.Session(), &window, &presenter);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    Child<QComboBox>(dialog, "cmbLanguages")->setCurrentText(QStringLiteral("Italiano"));
+    auto* refused = Child<QLineEdit>(dialog, edit.toLatin1().constData());
+    refused->setText(text);
+    dialog.btnOkClick();
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(presenter.Messages.size(), std::size_t(1));
+    QCOMPARE(presenter.Messages[0].Kind, TMessageKind::mkWarning);
+    QCOMPARE(presenter.Messages[0].Caption, QStringLiteral("Warning"));
+    QCOMPARE(presenter.Messages[0].Text, message);
+    QCOMPARE(Child<QTabWidget>(dialog, "PageControl")->currentWidget()->objectName(),
+             QStringLiteral("TabRunningCosts"));
+    QCOMPARE(QApplication::focusWidget(), refused);
+    QCOMPARE(window.Session().Setup.LanguageId, before.LanguageId);
+    QCOMPARE(window.Session().Setup.Energy, before.Energy);
+
+    // Put right, it is taken.
+    refused->setText(QStringLiteral("0,5"));
+    dialog.btnOkClick();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(presenter.Messages.size(), std::size_t(1));
+    const TEnergySettings& energy = window.Session().Setup.Energy;
+    QCOMPARE(edit == QLatin1String("edtEnergyPrice") ? energy.PricePerKWh : energy.CO2PerKWh, 0.5);
+    QCOMPARE(window.Session().Setup.LanguageId, std::string("ITA"));
 }
 
 void TDialogsTest::aboutDialog_data() {
@@ -340,6 +482,8 @@ void TDialogsTest::keyboardUse() {
     QVERIFY(QTest::qWaitForWindowActive(opened.get()));
     auto* pageControl = Child<QTabWidget>(*opened, "PageControl");
     QVERIFY(pageControl);
+    // Tabs behind scroll arrows are pages the user may never find.
+    QVERIFY(pageControl->tabBar()->width() >= pageControl->tabBar()->sizeHint().width());
     for (int page = 0; page < pageControl->count(); ++page) {
         pageControl->setCurrentIndex(page);
         QCoreApplication::processEvents();
@@ -350,5 +494,10 @@ void TDialogsTest::keyboardUse() {
         AssignMnemonics(opened.get());
         const QString clash = kvx::testing::LetterClash(opened.get());
         QVERIFY2(clash.isEmpty(), qPrintable(where + clash));
+        // Every labelled entry is reached with its label's letter.
+        for (const QLabel* label : pageControl->widget(page)->findChildren<QLabel*>()) {
+            QVERIFY2(!label->buddy() || !QKeySequence::mnemonic(label->text()).isEmpty(),
+                     qPrintable(where + label->text()));
+        }
     }
 }

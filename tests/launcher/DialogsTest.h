@@ -11,6 +11,8 @@ private slots:
     void failedRestartEndsTheLauncher();
     void setupContents_data();
     void setupContents();
+    void setupRefusesEnergyFigures_data();
+    void setupRefusesEnergyFigures();
     void aboutDialog_data();
     void aboutDialog();
     void homePage_data();

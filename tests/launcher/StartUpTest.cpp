@@ -225,12 +225,15 @@ void TStartUpTest::writingKeepsOtherLines() {
     setup.CountryCode = "250";
     setup.DebugMode = true;     // never written
     setup.CataloguePath = "/x"; // never written
+    setup.Energy = {0.3, 0.05};
     std::string expected = installation.IniText();
     for (const auto& [from, to] :
          {std::pair{"bAutoCheck=0", "bAutoCheck=1"}, std::pair{"ILANGID=eng", "ILANGID=ITA"},
           std::pair{"sCode=380", "sCode=250"}}) {
         expected.replace(expected.find(from), std::string(from).size(), to);
     }
+    // A file from before the energy figures gets their section.
+    expected += "[Energy]\nPricePerKWh=0.3\nCO2PerKWh=0.05\n";
     QVERIFY(WriteSetupFile(setup));
     QCOMPARE(installation.IniText(), expected);
 

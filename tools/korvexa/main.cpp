@@ -304,7 +304,7 @@ TInstallation Locate(const TOptions& options, const std::string& executable) {
     where.settings = WithTrailingSeparator(options.Value("--settings").value_or(SettingsFolder()));
     // No settings file means the defaults; one that is there must be readable.
     TIniFile ini;
-    const std::string iniFile = where.settings + "Mirelta.ini";
+    const std::string iniFile = where.settings + SettingsFileName;
     const std::optional<std::string> problem = UnreadableFile(iniFile);
     if (problem && *problem != "it does not exist") {
         throw TCannotOpen{"the settings file " + iniFile + " cannot be read: " + *problem};
@@ -812,6 +812,7 @@ int main(int argc, char** argv) {
             return Catalogues(where);
         }
         TEngine engine(executable, where.root);
+        engine.SettingsFile = where.settings + SettingsFileName;
         const std::int32_t started = engine.InitializeHeadless(
             where.language, where.cataloguePath, DatabasePasswordSetting(), options.Has("--all"));
         if (started != KVX_OK && started != KVX_NO_PRICE_LIST) {

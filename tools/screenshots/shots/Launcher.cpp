@@ -83,6 +83,8 @@ KVX_SCREENSHOT(
     });
 KVX_SCREENSHOT("mirelta-setup", "The launcher's setup dialog, language page", &Dialog<TFrmSetup>,
                [](QWidget& dialog) { ShowPage(dialog, 1); });
+KVX_SCREENSHOT("mirelta-setup-costs", "The launcher's setup dialog, running costs page", &Dialog<TFrmSetup>,
+               [](QWidget& dialog) { ShowPage(dialog, 3); });
 KVX_SCREENSHOT("mirelta-about", "The launcher's about dialog", &Dialog<TFrmAbout>, {});
 KVX_SCREENSHOT("mirelta-about-modules", "The launcher's about dialog, modules page", &Dialog<TFrmAbout>,
                [](QWidget& dialog) { ShowPage(dialog, 2); });
