@@ -781,7 +781,7 @@ void TFrmCustomizeResult::btnSaveClick() {
         return QString::fromStdString(context_.Languages.GetTranslation(id));
     };
     const TSaveFilterTexts filterTexts{text("IDS_COMMON_30"), text("IDS_COMMON_31"), text("IDS_COMMON_32"),
-                                       text("IDS_COMMON_33")};
+                                       text("IDS_OFFER_13"), text("IDS_COMMON_33")};
     TSaveFileRequest request;
     request.Folder = QString::fromStdString(context_.Setup.LastConfigSavePath);
     request.FileName = ProposedFileName(QString::fromStdString(tempUps_.ModelName));

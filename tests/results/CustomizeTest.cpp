@@ -687,8 +687,9 @@ void TCustomizeTest::saveWritesTheChosenFiles_data() {
     QTest::newRow("RTF") << 0 << "offer" << QStringList{"offer.rtf"} << "offer.rtf";
     QTest::newRow("PDF") << 1 << "offer.txt" << QStringList{"offer.pdf"} << "offer.pdf";
     QTest::newRow("components list") << 2 << "offer.csv" << QStringList{"offer.csv"} << "offer.csv";
-    QTest::newRow("all") << 3 << "offer.xyz" << QStringList{"offer.pdf", "offer.rtf", "offer.csv"}
-                         << "offer.csv";
+    QTest::newRow("spreadsheet") << 3 << "offer" << QStringList{"offer.xlsx"} << "offer.xlsx";
+    QTest::newRow("all") << 4 << "offer.xyz"
+                         << QStringList{"offer.pdf", "offer.rtf", "offer.xlsx", "offer.csv"} << "offer.csv";
     QTest::newRow("unwritable folder") << 1 << "missing/offer.pdf" << QStringList{} << "";
 }
 
@@ -710,10 +711,10 @@ void TCustomizeTest::saveWritesTheChosenFiles() {
     const std::string before = sample.engine.Setup.LastConfigSavePath;
     Child<QPushButton>(&form, "btnSave")->click();
 
-    // The dialog offers the model's name in the folder of the last save, with the four choices; only a
+    // The dialog offers the model's name in the folder of the last save, with the five choices; only a
     // folder that took the files becomes the next one.
     QCOMPARE(file.Asked.size(), std::size_t{1});
-    QCOMPARE(file.Asked[0].Filters.size(), 4);
+    QCOMPARE(file.Asked[0].Filters.size(), 5);
     QCOMPARE(file.Asked[0].FileName, QString::fromStdString(form.TempUps().ModelName));
     if (reported.isEmpty())
         QCOMPARE(sample.engine.Setup.LastConfigSavePath, before);
