@@ -51,6 +51,9 @@ std::string CleanValue(const std::string& value, bool keepLineBreaks) {
 } // namespace
 
 std::string ProposedOfferNumber(const TOfferSettings& settings, int year) {
+    // Numbering is the user's choice: without a prefix nothing is proposed, and files keep the model's name.
+    if (Trim(settings.NumberPrefix).empty())
+        return {};
     std::string prefix = settings.NumberPrefix;
     const std::string yearText = std::to_string(year);
     for (std::size_t at = prefix.find(kYearField); at != std::string::npos;

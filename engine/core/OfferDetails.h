@@ -28,7 +28,8 @@ struct TOfferDetails {
     bool operator==(const TOfferDetails&) const = default;
 };
 
-// The prefix with "{yyyy}" replaced by `year`, then the counter with at least four digits.
+// The prefix with "{yyyy}" replaced by `year`, then the counter with at least four digits; empty without a
+// prefix (the installation does not number its offers).
 std::string ProposedOfferNumber(const TOfferSettings& settings, int year);
 
 // The details a new offer starts with: the proposed number, `date` ("yyyymmdd") and the engineer's own

@@ -18,6 +18,8 @@ namespace kvx {
 // Names of the row sources a template's header, data and footer bands refer to.
 inline constexpr char kComponentsSource[] = "frxDataSetComponents";
 inline constexpr char kDatasheetSource[] = "frxDataSetDatasheet";
+// The offer's header lines ([OfferLabel], [OfferValue]); without details the band has no rows.
+inline constexpr char kOfferSource[] = "frxDataSetOffer";
 
 struct TPreparedItem {
     TReportObjectKind Kind = TReportObjectKind::Text;

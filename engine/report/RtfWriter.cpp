@@ -293,6 +293,19 @@ void AppendDatasheet(std::string& out, const TReportContent& content) {
     out += "\\pard\\plain\\f0\\fs8\\par\n";
 }
 
+// The offer's details above the model, as the printed page has them; nothing without details.
+void AppendOffer(std::string& out, const TReportContent& content) {
+    if (content.OfferLines.empty())
+        return;
+    TRowStyle style;
+    for (const TOfferHeaderLine& line : content.OfferLines)
+        AppendRow(out,
+                  {{line.Label, kParameterWidth, TAlign::Left},
+                   {line.Value, kTextWidth - kParameterWidth, TAlign::Left}},
+                  style);
+    out += "\\pard\\plain\\f0\\fs8\\par\n";
+}
+
 void AppendNotes(std::string& out, const TReportContent& content) {
     std::vector<QString> notes;
     for (const QString& note : content.Notes) {
@@ -340,6 +353,7 @@ std::string ReportRtf(const TReportContent& content) {
            RtfText(Utf8(content.ModelName.trimmed())) + "  {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n";
 
     AppendPicture(out, content.HeaderImage, kHeaderMaxHeight, 120);
+    AppendOffer(out, content);
     AppendHeading(out, content.ModelName, 32, 120);
     AppendPicture(out, content.LayoutImage, kLayoutMaxHeight, 200);
     AppendHeading(out, content.ItemsSectionTitle, 24, 240);

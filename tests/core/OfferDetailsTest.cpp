@@ -14,7 +14,8 @@ TEST(OfferDetails, ProposedNumberAndCounter) {
     };
     const Case cases[] = {
         {"KX-{yyyy}-", 42, "KX-2026-0042"},
-        {"", 7, "0007"},
+        {"", 7, ""}, // no prefix: the installation does not number its offers
+        {" ", 7, ""},
         {"Q", 12345, "Q12345"},
         {"{yyyy}/{yyyy}-", 1, "2026/2026-0001"},
         {"{YYYY}-", 1, "{YYYY}-0001"}, // only the field as documented

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -149,6 +150,7 @@ private slots:
     void saveWritesTheChosenFiles_data();
     void saveWritesTheChosenFiles();
     void printUsesTheTemplate();
+    void offerNumberIsUsedUpBySavingIt();
 };
 
 void TCustomizeTest::okWritesBackCancelDrops_data() {
@@ -732,6 +734,56 @@ void TCustomizeTest::saveWritesTheChosenFiles() {
         QVERIFY2(boxes.Shown[0].second.contains(QDir::toNativeSeparators(folder.filePath(reported))),
                  qPrintable(boxes.Shown[0].second));
     }
+}
+
+// The offer's number is only proposed when the dialog opens; saving under it uses it up, once, and the file
+// name and the report carry it.
+void TCustomizeTest::offerNumberIsUsedUpBySavingIt() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    sample.engine.Setup.Offer = {"KX-{yyyy}-", 41, "Ada Rossi", "", ""};
+    int advanced = 0;
+    sample.context->AdvanceOfferCounter = [&advanced] {
+        ++advanced;
+        return std::int64_t{77};
+    };
+    QVERIFY(sample.Search(kChargersKva, kChargersMinutes));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    const QString number = QStringLiteral("KX-%1-0041").arg(QDate::currentDate().year());
+    QCOMPARE(QString::fromStdString(form.Offer().OfferNumber), number);
+    QCOMPARE(form.Offer().Engineer, std::string("Ada Rossi"));
+    QCOMPARE(advanced, 0);
+
+    TOfferDetails details = form.Offer();
+    details.Customer = "Acme Hospital";
+    form.SetOffer(details);
+    const TReportContent content = form.ReportContent();
+    QVERIFY(std::find(content.OfferLines.begin(), content.OfferLines.end(),
+                      TOfferHeaderLine{"Customer", "Acme Hospital"}) != content.OfferLines.end());
+
+    QTemporaryDir folder;
+    TChosenFile file;
+    file.Choice.FileName = folder.filePath(QStringLiteral("offer.csv"));
+    file.FilterIndex = 2;
+    TRecordingBoxes boxes;
+    QPushButton* save = Child<QPushButton>(&form, "btnSave");
+    save->click();
+    QCOMPARE(file.Asked.size(), std::size_t{1});
+    QCOMPARE(file.Asked[0].FileName,
+             number + QLatin1Char(' ') + QString::fromStdString(form.TempUps().ModelName));
+    QCOMPARE(advanced, 1);
+    QCOMPARE(sample.engine.Setup.Offer.NextNumber, std::int64_t{77});
+
+    // Saved again, the same offer no longer holds the proposed number; a failed save uses nothing either.
+    save->click();
+    QCOMPARE(advanced, 1);
+    details = form.Offer();
+    details.OfferNumber = QStringLiteral("KX-%1-0077").arg(QDate::currentDate().year()).toStdString();
+    form.SetOffer(details);
+    file.Choice.FileName = folder.filePath(QStringLiteral("missing/offer.csv"));
+    save->click();
+    QCOMPARE(advanced, 1);
 }
 
 void TCustomizeTest::printUsesTheTemplate() {
