@@ -52,10 +52,16 @@ TOfferSettings ReadOfferSettings(const TIniFile& ini) {
 
 void WriteOfferSettings(TIniFile& ini, const TOfferSettings& offer) {
     using namespace OfferKeys;
-    ini.Set(Section, NumberPrefix, SettingText(offer.NumberPrefix));
-    ini.Set(Section, Engineer, SettingText(offer.Engineer));
-    ini.Set(Section, Company, SettingText(offer.Company));
-    ini.Set(Section, Contact, SettingText(offer.Contact));
+    // A file that never had a key and gets nothing for it stays as it was.
+    const auto set = [&ini](const char* key, const std::string& value) {
+        const std::string text = SettingText(value);
+        if (!text.empty() || ini.Get(Section, key))
+            ini.Set(Section, key, text);
+    };
+    set(NumberPrefix, offer.NumberPrefix);
+    set(Engineer, offer.Engineer);
+    set(Company, offer.Company);
+    set(Contact, offer.Contact);
 }
 
 TOfferSettings ReadOfferSettingsFile(const std::string& fileName) {

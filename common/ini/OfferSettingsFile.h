@@ -26,8 +26,9 @@ inline constexpr std::size_t kMaxOfferSettingLength = 200;
 // A counter that is not a whole number from 1 up reads as 1; texts are cut at kMaxOfferSettingLength
 // bytes (never inside a character) and lose their control characters.
 TOfferSettings ReadOfferSettings(const TIniFile& ini);
-// The texts only: the counter is the engine's, moved on in the file itself (AdvanceOfferCounterInFile), so a
-// launcher that read it before an offer was saved never writes an older value back.
+// The texts only, and an empty one only over a key the file already has: the counter is the engine's, moved
+// on in the file itself (AdvanceOfferCounterInFile), so a launcher that read it before an offer was saved
+// never writes an older value back.
 void WriteOfferSettings(TIniFile& ini, const TOfferSettings& offer);
 // The settings of the file `fileName`; the defaults when it is missing or cannot be read.
 TOfferSettings ReadOfferSettingsFile(const std::string& fileName);
