@@ -89,6 +89,9 @@ public:
     TWorkbookWriter(const TReportContent& content, lxw_workbook* book) : content_(content), book_(book) {
         bold_ = workbook_add_format(book_);
         format_set_bold(bold_);
+        boldRight_ = workbook_add_format(book_);
+        format_set_bold(boldRight_);
+        format_set_align(boldRight_, LXW_ALIGN_RIGHT);
         wrapped_ = workbook_add_format(book_);
         format_set_text_wrap(wrapped_);
         format_set_align(wrapped_, LXW_ALIGN_VERTICAL_TOP);
@@ -114,8 +117,10 @@ public:
 
         const bool prices = content_.PricesVisible;
         const lxw_col_t columns = prices ? 5 : 3;
+        // Figures' headings stand over the figures, on the right.
         for (lxw_col_t column = 0; column < columns; ++column)
-            Text(sheet, widths, row, column, CellText(content_.ItemColumns[column]), bold_);
+            Text(sheet, widths, row, column, CellText(content_.ItemColumns[column]),
+                 column >= 2 ? boldRight_ : bold_);
         worksheet_freeze_panes(sheet, row + 1, 0);
         ++row;
 
@@ -174,13 +179,15 @@ public:
                        lastItem);
         }
         widths.Apply(sheet);
+        // Printed, the list keeps its amounts on the page of its descriptions.
+        worksheet_fit_to_pages(sheet, 1, 0);
     }
 
     void OrderList(lxw_worksheet* sheet) {
         TColumnWidths widths;
         lxw_row_t row = 0;
         Text(sheet, widths, row, 0, CellText(content_.ItemColumns[0]), bold_);
-        Text(sheet, widths, row, 1, CellText(content_.ItemColumns[2]), bold_);
+        Text(sheet, widths, row, 1, CellText(content_.ItemColumns[2]), boldRight_);
         worksheet_freeze_panes(sheet, 1, 0);
         ++row;
         for (const TVstComponent& item : content_.Components) {
@@ -236,6 +243,7 @@ private:
     const TReportContent& content_;
     lxw_workbook* book_;
     lxw_format* bold_ = nullptr;
+    lxw_format* boldRight_ = nullptr;
     lxw_format* wrapped_ = nullptr;
     lxw_format* money_ = nullptr;
     lxw_format* boldMoney_ = nullptr;
