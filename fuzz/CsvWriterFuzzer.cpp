@@ -16,16 +16,16 @@ using namespace kvx::fuzz;
 
 namespace {
 
-using TRecord = std::vector<std::string>;
+using TCsvRecord = std::vector<std::string>;
 
 // Records ended by CR LF, fields separated by `separator`, a field in double quotes holding anything
 // with its quotes doubled. `quotedOnly`: an unquoted field must be empty. An empty line is a record
 // without fields.
-std::vector<TRecord> ReadCsv(const std::string& text, char separator, bool quotedOnly) {
-    std::vector<TRecord> records;
+std::vector<TCsvRecord> ReadCsv(const std::string& text, char separator, bool quotedOnly) {
+    std::vector<TCsvRecord> records;
     std::size_t at = 0;
     while (at < text.size()) {
-        TRecord record;
+        TCsvRecord record;
         if (text.compare(at, 2, "\r\n") == 0) {
             records.push_back(record);
             at += 2;
@@ -86,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The components list: each component's non-empty values in order, prices only when shown.
     for (const bool prices : {true, false}) {
-        std::vector<TRecord> expected;
+        std::vector<TCsvRecord> expected;
         for (const TVstComponent& row : content.Components) {
             if (!IsComponentRow(row.ItemType))
                 continue;
-            TRecord record;
+            TCsvRecord record;
             for (const std::string* value : {&row.ProductCode, &row.Description, &row.Quantity})
                 if (!value->empty())
                     record.push_back(*value);
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TTableText table;
     for (const QString& column : content.ItemColumns)
         table.Columns.push_back({column.toStdString(), 60, TTextAlignment::taLeft});
-    std::vector<TRecord> expected{{}};
+    std::vector<TCsvRecord> expected{{}};
     for (const TTableColumn& column : table.Columns)
         expected.front().push_back(column.Title);
     for (const TVstComponent& row : content.Components) {

@@ -5,6 +5,7 @@
 #include "db/DatabasePassword.h"
 #include "ini/EnergySettingsFile.h"
 #include "ini/IniFile.h"
+#include "ini/OfferSettingsFile.h"
 #include "platform/Folders.h"
 
 #include <exception>
@@ -42,6 +43,7 @@ bool ReadSetupFile(TLauncherSetupData& setup) {
         setup.OemId = ini.GetInteger(Misc, OemId, -1);
         setup.DebugMode = ini.GetBool(Misc, DebugMode, false);
         setup.Energy = ReadEnergySettings(ini);
+        setup.Offer = ReadOfferSettings(ini);
         return setup.OemId == 0 && FolderExists(setup.CataloguePath);
     } catch (const std::exception&) {
         return false;
@@ -76,6 +78,7 @@ bool WriteSetupFile(const TLauncherSetupData& setup) {
         ini.Set(Catalogue, Code, setup.CountryCode);
         ini.Set(Misc, OemId, std::to_string(setup.OemId));
         WriteEnergySettings(ini, setup.Energy);
+        WriteOfferSettings(ini, setup.Offer);
         return ini.Save(setup.SetupFile);
     } catch (const std::exception&) {
         return false;

@@ -41,8 +41,8 @@ bool ReadPathsAndSettings(TLauncherSetupData& setup, const std::string& programF
                           const std::string& settingsFolder);
 
 // Writes the keys the user can change (update check, language, catalogue code, branding variant, the
-// energy figures) into the existing settings file, keeping every other line as it is. The file is never
-// created: false when it does not exist or cannot be written.
+// energy figures, the offer texts) into the existing settings file, keeping every other line as it is. The
+// file is never created: false when it does not exist or cannot be written.
 bool WriteSetupFile(const TLauncherSetupData& setup);
 
 } // namespace kvx

@@ -8,6 +8,7 @@
 #include "base/Format.h"
 #include "base/TextUtils.h"
 #include "ini/EnergySettingsFile.h"
+#include "ini/OfferSettingsFile.h"
 
 #include "skin/KitFont.h"
 #include "skin/MireltaComponents.h"
@@ -90,6 +91,19 @@ TFrmSetup::TFrmSetup(TLauncherSession& session, QWidget* parent, TMessagePresent
     edtCO2PerKWh_ =
         AddEnergyRow(costs, 1, "CO2PerKWh", "IDS_CONTAINER_32", Translate(languages, "IDS_CONTAINER_33"));
 
+    QWidget* offersPage = AddPage("TabOffers", "IDS_OFFER_17");
+    auto* offers = new QGridLayout;
+    offers->setContentsMargins(0, 0, 0, 0);
+    offers->setColumnStretch(1, 1);
+    static_cast<QVBoxLayout*>(offersPage->layout())->addLayout(offers);
+    edtOfferPrefix_ = AddOfferRow(offers, 0, "OfferPrefix", "IDS_OFFER_18");
+    auto* prefixHint = new QLabel(Translate(languages, "IDS_OFFER_19"), offersPage);
+    prefixHint->setObjectName(QStringLiteral("lblOfferPrefixHint"));
+    offers->addWidget(prefixHint, 1, 1);
+    edtOfferEngineer_ = AddOfferRow(offers, 2, "OfferEngineer", "IDS_OFFER_20");
+    edtOfferCompany_ = AddOfferRow(offers, 3, "OfferCompany", "IDS_OFFER_10");
+    edtOfferContact_ = AddOfferRow(offers, 4, "OfferContact", "IDS_OFFER_11");
+
     if (session_.Setup.DebugMode) {
         QWidget* advanced = AddPage("TabAdvanced", "IDS_CONTAINER_15");
         chkAdvancedMode_ = new QCheckBox(Translate(languages, "IDS_CONTAINER_16"), advanced);
@@ -162,6 +176,21 @@ QLineEdit* TFrmSetup::AddEnergyRow(QGridLayout* grid, int row, const char* name,
     return edit;
 }
 
+QLineEdit* TFrmSetup::AddOfferRow(QGridLayout* grid, int row, const char* name, const char* captionId) {
+    QWidget* page = grid->parentWidget();
+    const QString caption = Translate(session_.Languages, captionId);
+    auto* label = new QLabel(QString::fromStdString(CaptionWithColon(caption.toStdString())), page);
+    label->setObjectName(QStringLiteral("lbl") + QLatin1String(name));
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(QStringLiteral("edt") + QLatin1String(name));
+    edit->setAccessibleName(QString::fromStdString(CaptionWithoutColon(caption.toStdString())));
+    edit->setMaxLength(static_cast<int>(kMaxOfferSettingLength));
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    return edit;
+}
+
 void TFrmSetup::FillCatalogues() {
     QStringList names;
     for (const TInstalledCatalogue& catalogue : session_.InstalledVersion.Catalogues) {
@@ -203,6 +232,10 @@ void TFrmSetup::FillFromSettings() {
     const std::string& separator = setup.FormatSettings.DecimalSeparator;
     edtEnergyPrice_->setText(QString::fromStdString(EnergyValueText(setup.Energy.PricePerKWh, separator)));
     edtCO2PerKWh_->setText(QString::fromStdString(EnergyValueText(setup.Energy.CO2PerKWh, separator)));
+    edtOfferPrefix_->setText(QString::fromStdString(setup.Offer.NumberPrefix));
+    edtOfferEngineer_->setText(QString::fromStdString(setup.Offer.Engineer));
+    edtOfferCompany_->setText(QString::fromStdString(setup.Offer.Company));
+    edtOfferContact_->setText(QString::fromStdString(setup.Offer.Contact));
     if (chkAdvancedMode_ != nullptr) {
         chkAdvancedMode_->setChecked(setup.AdvancedMode);
     }
@@ -244,6 +277,10 @@ void TFrmSetup::btnOkClick() {
         return;
     }
     setup.Energy = energy;
+    setup.Offer.NumberPrefix = edtOfferPrefix_->text().trimmed().toStdString();
+    setup.Offer.Engineer = edtOfferEngineer_->text().trimmed().toStdString();
+    setup.Offer.Company = edtOfferCompany_->text().trimmed().toStdString();
+    setup.Offer.Contact = edtOfferContact_->text().trimmed().toStdString();
     // Without a chosen language (the current one is not offered, "REF" for one) the language stays.
     const int language = languages.IndexOfLanguageDesc(cmbLanguages_->currentText().toStdString());
     if (language >= 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // The setup dialog TFrmSetup: automatic update checks, language, country catalogue, the energy figures
-// running costs are worked out with and, in debug mode, the engine's advanced mode. OK takes the choices
-// over into the launcher's settings; the caller writes them and restarts the engine.
+// running costs are worked out with, the offer number's prefix and the engineer's details and, in debug mode,
+// the engine's advanced mode. OK takes the choices over into the launcher's settings; the caller writes them
+// and restarts the engine.
 
 #include <QDialog>
 
@@ -45,6 +46,7 @@ private:
     QLineEdit* AddEnergyRow(QGridLayout* grid, int row, const char* name, const char* captionId,
                             const QString& unit);
     bool TakeEnergyValue(QLineEdit* edit, const char* captionId, double largest, double& value);
+    QLineEdit* AddOfferRow(QGridLayout* grid, int row, const char* name, const char* captionId);
 
     TLauncherSession& session_;
     bool filled_ = false;
@@ -55,6 +57,10 @@ private:
     QLineEdit* edtEnergyPrice_;
     QLabel* lblEnergyPriceUnit_;
     QLineEdit* edtCO2PerKWh_;
+    QLineEdit* edtOfferPrefix_;
+    QLineEdit* edtOfferEngineer_;
+    QLineEdit* edtOfferCompany_;
+    QLineEdit* edtOfferContact_;
     QCheckBox* chkAdvancedMode_ = nullptr;
     TCommandPanelEx* pnlCommands_;
     std::unique_ptr<TMessagePresenter> ownPresenter_;

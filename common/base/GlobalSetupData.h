@@ -5,6 +5,7 @@
 
 #include "EnergySettings.h"
 #include "FormatSettings.h"
+#include "OfferSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -66,6 +67,9 @@ struct TGlobalSetupData {
 
     // What the user's grid charges and emits, from the settings file ([Energy]).
     TEnergySettings Energy;
+
+    // The offer numbering and the engineer's details, from the settings file ([Offer]).
+    TOfferSettings Offer;
 };
 
 // The fields only the launcher and the updater use, ahead of the shared ones.

@@ -35,6 +35,8 @@ struct TEngineContext {
     bool DivideItemsListByCategory = false;
     // The PNG picture at the head of a report; false when the product database has none.
     std::function<bool(std::vector<std::uint8_t>& png)> GetReportHeaderImage = nullptr;
+    // Moves the offer counter of the settings file on and returns it; 0 when the file cannot take it.
+    std::function<std::int64_t()> AdvanceOfferCounter = nullptr;
 };
 
 } // namespace kvx

@@ -74,6 +74,10 @@ std::string FormatMoney(const TGlobalSetupData& setup, Currency amount) {
     return setup.MoneySymbol + " " + FormatText(pattern, {rounded}, setup.FormatSettings);
 }
 
+int MoneyDecimals(const TGlobalSetupData& setup) {
+    return FormatDecimals(MoneyPattern(setup)).value_or(kFallbackDecimals);
+}
+
 void SetMoneyDecimals(TGlobalSetupData& setup, int decimals) {
     setup.MoneyFormat = "%." + std::to_string(std::clamp(decimals, 0, kMaxMoneyDecimals)) + "n";
 }

@@ -20,6 +20,8 @@ std::string FormatPrice(const TGlobalSetupData& setup, const TSearchParameters& 
                         bool withSymbol);
 // "<symbol> <amount>", the amount rounded to the decimals of MoneyFormat; shown whatever the visibility.
 std::string FormatMoney(const TGlobalSetupData& setup, Currency amount);
+// The decimals MoneyFormat shows (2 before any price list set it).
+int MoneyDecimals(const TGlobalSetupData& setup);
 // MoneyFormat := "%.<decimals>n", decimals brought into 0..kMaxMoneyDecimals.
 void SetMoneyDecimals(TGlobalSetupData& setup, int decimals);
 

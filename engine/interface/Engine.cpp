@@ -3,6 +3,7 @@
 #include "base/TextUtils.h"
 #include "db/DatabasePassword.h"
 #include "ini/EnergySettingsFile.h"
+#include "ini/OfferSettingsFile.h"
 #include "platform/Folders.h"
 #include "platform/LocaleSettings.h"
 #include "platform/VersionStamp.h"
@@ -137,6 +138,7 @@ std::int32_t TEngine::StartEngine() {
     Setup.LanguageId = UpperCase(Trim(Setup.LanguageId));
     // A missing or damaged file leaves the defaults: running costs are no reason to refuse a start.
     Setup.Energy = ReadEnergySettingsFile(SettingsFile);
+    Setup.Offer = ReadOfferSettingsFile(SettingsFile);
 
     Candidates = std::make_unique<std::vector<TUps>>();
     Results = std::make_unique<std::vector<TUps>>();

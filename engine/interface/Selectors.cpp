@@ -2,6 +2,7 @@
 
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
+#include "ini/OfferSettingsFile.h"
 #include "results/ResultsFlow.h"
 #include "skin/EngineForm.h"
 #include "skin/InterfaceMetrics.h"
@@ -105,8 +106,9 @@ TEngineContext EngineContext(TEngine& engine) {
             return ups.GetFamiliesRecord(familyId, data);
         },
         engine.Ups->DivideItemsListByCategory(),
-        [&ups = *engine.Ups](std::vector<std::uint8_t>& png) {
-            return ups.GetReportHeaderImage(png);
+        [&ups = *engine.Ups](std::vector<std::uint8_t>& png) { return ups.GetReportHeaderImage(png); },
+        [file = engine.SettingsFile] {
+            return AdvanceOfferCounterInFile(file);
         }};
 }
 

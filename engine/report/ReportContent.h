@@ -3,13 +3,16 @@
 // and PDF layout and the RTF writer are all fed from this one record, so every output tells the same.
 
 #include "RuntimeChart.h"
+#include "base/FormatSettings.h"
 #include "core/DisplayRecords.h"
+#include "core/OfferDetails.h"
 #include "core/RuntimeEnergyTable.h"
 
 #include <QImage>
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace kvx {
 
@@ -51,6 +54,16 @@ struct TReportContent {
     QString NoteSectionTitle;
     std::array<QString, 3> Notes;
     QString NoteDataChange;
+
+    // The offer's header block on the first page and on top of the spreadsheet; empty: no block at all.
+    std::vector<TOfferHeaderLine> OfferLines;
+    // The spreadsheet turns the shown money texts back into numbers and shows them in the catalogue's
+    // currency format; its two sheets' names.
+    TFormatSettings Formats;
+    QString MoneySymbol;
+    int MoneyDecimals = 2;
+    QString ComponentsSheetName;
+    QString OrderSheetName;
 
     // The footer total shows only with prices and without subtotals.
     bool ShowsTotalFooter() const { return PricesVisible && !DividedByCategory; }

@@ -4,6 +4,7 @@
 #include "ReportPainter.h"
 #include "ReportPreparation.h"
 #include "RtfWriter.h"
+#include "XlsxWriter.h"
 
 #include <QFileInfo>
 
@@ -34,6 +35,8 @@ bool WriteStep(const QString& templateFile, const TReportContent& content, const
                               &reason);
     case TSaveOutput::soOrderList:
         return WriteTextLines(OrderListLines(content.Components), step.FileName, &reason);
+    case TSaveOutput::soSpreadsheet:
+        return WriteOfferWorkbook(content, step.FileName, &reason);
     }
     return false;
 }
@@ -64,6 +67,8 @@ bool SaveFormatOfFileName(const QString& fileName, TSaveFormat& format) {
         format = TSaveFormat::sfRtf;
     else if (suffix == QLatin1String("csv"))
         format = TSaveFormat::sfComponentsList;
+    else if (suffix == QLatin1String("xlsx"))
+        format = TSaveFormat::sfSpreadsheet;
     else
         return false;
     return true;

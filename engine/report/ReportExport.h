@@ -21,8 +21,8 @@ struct TSaveOutcome {
 TSaveOutcome SaveReportFiles(const QString& templateFile, const TReportContent& content, TSaveFormat format,
                              const QString& chosenFileName);
 
-// The save choice a file's extension stands for (".pdf", ".rtf", ".csv", without regard to case); false for
-// any other.
+// The save choice a file's extension stands for (".pdf", ".rtf", ".csv", ".xlsx", without regard to case);
+// false for any other.
 bool SaveFormatOfFileName(const QString& fileName, TSaveFormat& format);
 
 } // namespace kvx

@@ -55,6 +55,8 @@ int RowCount(const TReportContent& content, const QString& source) {
         return static_cast<int>(content.Datasheet.size());
     if (source.compare(QLatin1String(kRuntimeEnergySource), Qt::CaseInsensitive) == 0)
         return static_cast<int>(content.RuntimeEnergy.size());
+    if (source.compare(QLatin1String(kOfferSource), Qt::CaseInsensitive) == 0)
+        return static_cast<int>(content.OfferLines.size());
     return 0;
 }
 
@@ -437,6 +439,18 @@ bool ReportValue(const TReportContent& content, int row, const QString& name, QS
         if (row < 0 || static_cast<std::size_t>(row) >= content.RuntimeEnergy.size())
             return false;
         value = FromUtf8(content.RuntimeEnergy[static_cast<std::size_t>(row)].*(f.Field));
+        return true;
+    }
+    static const struct {
+        const char* Name;
+        std::string TOfferHeaderLine::*Field;
+    } offerFields[] = {{"OfferLabel", &TOfferHeaderLine::Label}, {"OfferValue", &TOfferHeaderLine::Value}};
+    for (const auto& f : offerFields) {
+        if (name.compare(QLatin1String(f.Name), Qt::CaseInsensitive) != 0)
+            continue;
+        if (row < 0 || static_cast<std::size_t>(row) >= content.OfferLines.size())
+            return false;
+        value = FromUtf8(content.OfferLines[static_cast<std::size_t>(row)].*(f.Field));
         return true;
     }
     return false;

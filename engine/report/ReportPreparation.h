@@ -20,6 +20,8 @@ namespace kvx {
 inline constexpr char kComponentsSource[] = "frxDataSetComponents";
 inline constexpr char kDatasheetSource[] = "frxDataSetDatasheet";
 inline constexpr char kRuntimeEnergySource[] = "frxDataSetRuntimeEnergy";
+// The offer's header lines ([OfferLabel], [OfferValue]); without details the band has no rows.
+inline constexpr char kOfferSource[] = "frxDataSetOffer";
 
 struct TPreparedItem {
     TReportObjectKind Kind = TReportObjectKind::Text;

@@ -323,6 +323,18 @@ void AppendRuntimeEnergy(std::string& out, const TReportContent& content) {
                        {row.EndOfLife, kTextWidth - kParameterWidth - valueWidth, TAlign::Left}},
                       style);
     }
+}
+
+// The offer's details above the model, as the printed page has them; nothing without details.
+void AppendOffer(std::string& out, const TReportContent& content) {
+    if (content.OfferLines.empty())
+        return;
+    TRowStyle style;
+    for (const TOfferHeaderLine& line : content.OfferLines)
+        AppendRow(out,
+                  {{line.Label, kParameterWidth, TAlign::Left},
+                   {line.Value, kTextWidth - kParameterWidth, TAlign::Left}},
+                  style);
     out += "\\pard\\plain\\f0\\fs8\\par\n";
 }
 
@@ -373,6 +385,7 @@ std::string ReportRtf(const TReportContent& content) {
            RtfText(Utf8(content.ModelName.trimmed())) + "  {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n";
 
     AppendPicture(out, content.HeaderImage, kHeaderMaxHeight, 120);
+    AppendOffer(out, content);
     AppendHeading(out, content.ModelName, 32, 120);
     AppendPicture(out, content.LayoutImage, kLayoutMaxHeight, 200);
     AppendHeading(out, content.ItemsSectionTitle, 24, 240);

@@ -8,7 +8,7 @@ namespace kvx {
 
 namespace {
 
-constexpr std::array<const char*, 4> kPatterns = {"*.rtf", "*.pdf", "*.csv", "*.*"};
+constexpr std::array<const char*, 5> kPatterns = {"*.rtf", "*.pdf", "*.csv", "*.xlsx", "*.*"};
 
 } // namespace
 
@@ -68,9 +68,11 @@ std::vector<TSaveStep> SaveSteps(TSaveFormat format, const QString& chosenFileNa
         return {step(TSaveOutput::soPdfReport, ".pdf")};
     case TSaveFormat::sfComponentsList:
         return {step(TSaveOutput::soComponentsList, ".csv")};
+    case TSaveFormat::sfSpreadsheet:
+        return {step(TSaveOutput::soSpreadsheet, ".xlsx")};
     case TSaveFormat::sfAll:
         return {step(TSaveOutput::soPdfReport, ".pdf"), step(TSaveOutput::soRtfReport, ".rtf"),
-                step(TSaveOutput::soOrderList, ".csv")};
+                step(TSaveOutput::soSpreadsheet, ".xlsx"), step(TSaveOutput::soOrderList, ".csv")};
     }
     return {};
 }

@@ -11,12 +11,14 @@
 namespace kvx {
 
 // The save dialog's choices, numbered as its filter entries (1-based).
-enum class TSaveFormat { sfRtf = 1, sfPdf = 2, sfComponentsList = 3, sfAll = 4 };
+// Nothing stores these numbers (the dialog asks afresh each time), and "all formats" stays the last entry.
+enum class TSaveFormat { sfRtf = 1, sfPdf = 2, sfComponentsList = 3, sfSpreadsheet = 4, sfAll = 5 };
 
-// The filter entries' texts in the order of the choices (IDS_COMMON_30 to IDS_COMMON_33).
-using TSaveFilterTexts = std::array<QString, 4>;
+// The filter entries' texts in the order of the choices.
+using TSaveFilterTexts = std::array<QString, 5>;
 
-// The filter in its "text|pattern|text|pattern..." form: "<text>|*.rtf", "|*.pdf", "|*.csv", "|*.*".
+// The filter in its "text|pattern|text|pattern..." form: "<text>|*.rtf", "|*.pdf", "|*.csv", "|*.xlsx",
+// "|*.*".
 QString SaveDialogFilter(const TSaveFilterTexts& texts);
 // The same entries as Qt's name filters, "<text> (*.rtf)"; a text that already ends with its own pattern
 // in parentheses is kept as it stands.
@@ -32,7 +34,7 @@ QString ProposedFileName(const QString& modelName);
 // (given with its dot), or `extension` appended when it has none.
 QString ReplaceExtension(const QString& fileName, const QString& extension);
 
-enum class TSaveOutput { soRtfReport, soPdfReport, soComponentsList, soOrderList };
+enum class TSaveOutput { soRtfReport, soPdfReport, soComponentsList, soOrderList, soSpreadsheet };
 
 struct TSaveStep {
     TSaveOutput Output;

@@ -69,7 +69,24 @@ TReportContent BuildReportContent(TEngineContext& context, const TSearchParamete
     if (!content.PricesVisible)
         content.Notes[2].clear();
     content.NoteDataChange = Translation(context, "IDS_NOTES_05");
+
+    content.Formats = context.Setup.FormatSettings;
+    content.MoneySymbol = QString::fromStdString(context.Setup.MoneySymbol).trimmed();
+    content.MoneyDecimals = MoneyDecimals(context.Setup);
+    content.ComponentsSheetName = Translation(context, "IDS_OFFER_14");
+    content.OrderSheetName = Translation(context, "IDS_OFFER_15");
     return content;
+}
+
+void AddOfferDetails(TReportContent& content, const TEngineContext& context, const TOfferDetails& details) {
+    const auto text = [&context](const char* id) {
+        return context.Languages.GetTranslation(id);
+    };
+    const TOfferHeaderLabels labels{text("IDS_OFFER_03"), text("IDS_OFFER_04"), text("IDS_OFFER_05"),
+                                    text("IDS_OFFER_06"), text("IDS_OFFER_07"), text("IDS_OFFER_08"),
+                                    text("IDS_OFFER_09"), text("IDS_OFFER_10"), text("IDS_OFFER_11"),
+                                    text("IDS_OFFER_12")};
+    content.OfferLines = OfferHeaderLines(details, labels, context.Setup.FormatSettings);
 }
 
 TReportContent BuildReportContent(TEngineContext& context, const TSearchParameters& parameters, TUps& ups) {

@@ -3,6 +3,7 @@
 // command line builds the same lists and picture for a configuration of the results without any dialog.
 
 #include "context/EngineContext.h"
+#include "core/OfferDetails.h"
 #include "core/SearchParameters.h"
 #include "core/Ups.h"
 #include "report/ReportContent.h"
@@ -19,6 +20,9 @@ TReportContent BuildReportContent(TEngineContext& context, const TSearchParamete
                                   const TUps& ups, const TVstComponents& rows, Currency total,
                                   const TTechnicalDataList& datasheet, const QImage& layout,
                                   const TRuntimeChartContent& chart, const TRuntimeEnergyRows& runtimeEnergy);
+
+// The offer's header lines in the report's language; none when the details are all empty.
+void AddOfferDetails(TReportContent& content, const TEngineContext& context, const TOfferDetails& details);
 
 // The report of `ups` built the way the customisation dialog builds its views (the bill of materials
 // refreshes the configuration's title, hence the reference).

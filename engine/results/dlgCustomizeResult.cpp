@@ -13,6 +13,7 @@
 #include "core/TechnicalData.h"
 #include "dlgAccessories.h"
 #include "dlgBatteryChargers.h"
+#include "dlgOfferDetails.h"
 #include "dlgZoom.h"
 #include "report/ReportExport.h"
 #include "report/ReportPainter.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +91,7 @@ constexpr int kMargin = 10;
 constexpr int kPriceBarHeight = 41;
 constexpr int kRuntimeOkWidth = 250;
 constexpr int kSideButtonWidth = 90;
+constexpr int kOfferButtonWidth = 130;
 // The space between an option button's picture and its text.
 constexpr int kPictureSpacing = 10;
 
@@ -237,6 +240,9 @@ TFrmCustomizeResult::TFrmCustomizeResult(TEngineContext& context, QWidget* paren
     CreateControls();
     SetTexts();
     SetUpLayout();
+    // The proposed number is only shown here; it is used up when the offer is saved or printed.
+    offer_ = NewOfferDetails(context_.Setup.Offer, QDate::currentDate().year(),
+                             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString());
 
     // The configuration is loaded at the first idle moment, once the opener has set it and the dialog is
     // on screen.
@@ -371,13 +377,17 @@ void TFrmCustomizeResult::CreateControls() {
     btnSave_->setObjectName(QStringLiteral("btnSave"));
     btnPrint_ = new QPushButton(pnlCommands_);
     btnPrint_->setObjectName(QStringLiteral("btnPrint"));
+    btnOffer_ = new QPushButton(pnlCommands_);
+    btnOffer_->setObjectName(QStringLiteral("btnOffer"));
+    connect(btnOffer_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnOfferClick);
     connect(btnSave_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnSaveClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnPrintClick);
     connect(pnlCommands_->ButtonOk(), &QPushButton::clicked, this, &TFrmCustomizeResult::btnOkClick);
     connect(pnlCommands_->ButtonCancel(), &QPushButton::clicked, this, &TFrmCustomizeResult::btnCancelClick);
 
-    for (QPushButton* button : {btnZoom_, btnChargers_, btnHardware_, btnManagement_, btnServices_, btnSave_,
-                                btnPrint_, pnlCommands_->ButtonOk(), pnlCommands_->ButtonCancel()}) {
+    for (QPushButton* button :
+         {btnZoom_, btnChargers_, btnHardware_, btnManagement_, btnServices_, btnSave_, btnPrint_, btnOffer_,
+          pnlCommands_->ButtonOk(), pnlCommands_->ButtonCancel()}) {
         // Enter presses the focused button; elsewhere it means OK.
         button->setAutoDefault(true);
     }
@@ -414,6 +424,7 @@ void TFrmCustomizeResult::CreateControls() {
                         btnServices_,
                         btnSave_,
                         btnPrint_,
+                        btnOffer_,
                         pnlCommands_->ButtonOk(),
                         pnlCommands_->ButtonCancel()};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -451,6 +462,7 @@ void TFrmCustomizeResult::SetTexts() {
     btnServices_->setText(tr("IDS_RESULTS_45"));
     btnSave_->setText(tr("IDS_RESULTS_40"));
     btnPrint_->setText(tr("IDS_RESULTS_41"));
+    btnOffer_->setText(tr("IDS_OFFER_01"));
     const bool runtime = context_.Setup.ConfigurationType == ctRuntime;
     pnlCommands_->ButtonOk()->setText(tr(runtime ? "IDS_RESULTS_42" : "IDS_COMMON_20"));
     pnlCommands_->ButtonCancel()->setText(tr(runtime ? "IDS_COMMON_46" : "IDS_COMMON_21"));
@@ -466,6 +478,7 @@ void TFrmCustomizeResult::SetUpLayout() {
     const QPushButton* cancel = pnlCommands_->ButtonCancel();
     btnSave_->setGeometry(10, cancel->y(), kSideButtonWidth, cancel->height());
     btnPrint_->setGeometry(105, cancel->y(), kSideButtonWidth, cancel->height());
+    btnOffer_->setGeometry(200, cancel->y(), kOfferButtonWidth, cancel->height());
     if (context_.Setup.ConfigurationType == ctRuntime) {
         QPushButton* ok = pnlCommands_->ButtonOk();
         const int right = ok->x() + ok->width();
@@ -857,8 +870,27 @@ bool TFrmCustomizeResult::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TReportContent TFrmCustomizeResult::ReportContent() const {
-    return BuildReportContent(context_, searchParameters_, tempUps_, componentRows_, total_, techDataList_,
-                              CopyLayoutImageToBitmap(), imgRuntimeChart_->Content(), runtimeEnergyRows_);
+    TReportContent content =
+        BuildReportContent(context_, searchParameters_, tempUps_, componentRows_, total_, techDataList_,
+                           CopyLayoutImageToBitmap(), imgRuntimeChart_->Content(), runtimeEnergyRows_);
+    AddOfferDetails(content, context_, offer_);
+    return content;
+}
+
+void TFrmCustomizeResult::btnOfferClick() {
+    TFrmOfferDetails dialog(context_, offer_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        offer_ = dialog.Details();
+    FocusPage();
+}
+
+void TFrmCustomizeResult::UseOfferNumber() {
+    if (!UsesProposedNumber(offer_, context_.Setup.Offer, QDate::currentDate().year()))
+        return;
+    // The file's own counter wins: another window may have used numbers since this one started. Without a
+    // file the counter still moves on here, so this window never proposes the same number twice.
+    const std::int64_t next = context_.AdvanceOfferCounter ? context_.AdvanceOfferCounter() : 0;
+    context_.Setup.Offer.NextNumber = next > 0 ? next : AdvancedOfferCounter(context_.Setup.Offer.NextNumber);
 }
 
 QString TFrmCustomizeResult::TemplateFile() const {
@@ -871,10 +903,10 @@ void TFrmCustomizeResult::btnSaveClick() {
         return QString::fromStdString(context_.Languages.GetTranslation(id));
     };
     const TSaveFilterTexts filterTexts{text("IDS_COMMON_30"), text("IDS_COMMON_31"), text("IDS_COMMON_32"),
-                                       text("IDS_COMMON_33")};
+                                       text("IDS_OFFER_13"), text("IDS_COMMON_33")};
     TSaveFileRequest request;
     request.Folder = QString::fromStdString(context_.Setup.LastConfigSavePath);
-    request.FileName = ProposedFileName(QString::fromStdString(tempUps_.ModelName));
+    request.FileName = ProposedFileName(QString::fromStdString(OfferFileStem(offer_, tempUps_.ModelName)));
     request.Filters = SaveDialogNameFilters(filterTexts);
     TSaveFileChoice choice;
     if (!AskSaveFileName(this, request, choice) || choice.FileName.isEmpty()) {
@@ -893,6 +925,7 @@ void TFrmCustomizeResult::btnSaveClick() {
     // Only a folder that took the files is remembered: the next dialog must not open in a place such
     // as /proc, whose files the dialog cannot even list safely.
     if (outcome.Ok) {
+        UseOfferNumber();
         // Folders are kept with a trailing separator, as the engine sets them up.
         QString folder = QFileInfo(choice.FileName).absolutePath();
         if (!folder.endsWith(QLatin1Char('/')))
@@ -949,6 +982,8 @@ void TFrmCustomizeResult::PrintTo(QPrinter& printer, int fromPage, int toPage) {
     }
     if (!printed)
         ShowError(this, context_.Languages, {"IDS_MESSAGES_18", true, {}});
+    else
+        UseOfferNumber();
 }
 
 } // namespace kvx

@@ -8,6 +8,7 @@
 #include "context/EngineContext.h"
 #include "core/DisplayRecords.h"
 #include "core/Enumerations.h"
+#include "core/OfferDetails.h"
 #include "core/ResultContext.h"
 #include "core/RuntimeEnergy.h"
 #include "core/RuntimeEnergyTable.h"
@@ -76,6 +77,10 @@ public:
     QImage CopyLayoutImageToBitmap() const;
     QRect ExportImageCoordinates() const { return layout_.ExportImageCoordinates; }
 
+    // Who the offer goes to and its number; the report and the proposed file name show them.
+    const TOfferDetails& Offer() const { return offer_; }
+    void SetOffer(const TOfferDetails& offer) { offer_ = offer; }
+
     // What the report of the working copy shows, as the dialog shows it now.
     TReportContent ReportContent() const;
     // Prepares the report and prints the pages the range chooses (both 0: every page) on a set-up printer;
@@ -127,6 +132,9 @@ private:
     void btnOkClick();
     void btnSaveClick();
     void btnPrintClick();
+    void btnOfferClick();
+    // An offer saved or printed under the proposed number uses it up: the counter moves on.
+    void UseOfferNumber();
     QString TemplateFile() const;
     void btnCancelClick();
     void mnuPopupVstCopyClick();
@@ -179,6 +187,8 @@ private:
     Currency total_;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
+    QPushButton* btnOffer_ = nullptr;
+    TOfferDetails offer_;
     QMenu* mnuPopupVst_ = nullptr;
     QAction* mnuPopupVstCopy_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "results/dlgAllResults.h"
 #include "results/dlgBatteryChargers.h"
 #include "results/dlgCustomizeResult.h"
+#include "results/dlgOfferDetails.h"
 #include "results/dlgPreviewResults.h"
 #include "results/dlgZoom.h"
 #include "skin/Mnemonics.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -241,7 +243,7 @@ const std::map<QString, TDialogCase>& Dialogs() {
               form->SetSearchParameters(s.engine.SearchParameters);
               return Windowed(form);
           },
-          {"VstComponents", "btnHardware", "btnSave", "ButtonOk"}}},
+          {"VstComponents", "btnHardware", "btnSave", "btnOffer", "ButtonOk"}}},
         {QStringLiteral("customisation, technical data"),
          {[](TSampleEngine& s) {
               Searched(s);
@@ -279,6 +281,9 @@ const std::map<QString, TDialogCase>& Dialogs() {
               return Windowed(new TFrmBatteryChargers(*s.context, &ups, 0));
           },
           {"VstItems", "ButtonOk", "ButtonCancel"}}},
+        {QStringLiteral("offer details"),
+         {[](TSampleEngine& s) { return Windowed(new TFrmOfferDetails(*s.context, TOfferDetails{})); },
+          {"edtCustomer", "edtDate", "edtValidity", "memNotes", "ButtonOk", "ButtonCancel"}}},
         {QStringLiteral("zoom"),
          {[](TSampleEngine& s) {
               QImage picture(300, 200, QImage::Format_RGB32);
@@ -445,6 +450,48 @@ private slots:
         QTRY_VERIFY((preview = sample.container.findChild<TFrmPreviewResults*>()) != nullptr);
         QTRY_COMPARE(QApplication::focusWidget(), preview->Panel(0)->SelectButton());
         sample.engine.RunningSelection.reset();
+    }
+
+    // The offer details without the mouse: typing, Tab and a label's letter move through the fields, Tab
+    // leaves the notes rather than typing a tab into them, Enter takes the details and Esc leaves them.
+    void offerDetailsFromTheKeyboard() {
+        TSampleEngine sample;
+        QVERIFY(sample.Started);
+        const TOfferDetails given{"", "", "KX-2026-0042", "20260314", 30, "", "Ada Rossi", "", ""};
+        for (const bool accept : {true, false}) {
+            TFrmOfferDetails dialog(*sample.context, given);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            AssignMnemonics(&dialog);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtCustomer"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Acme"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtProject"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ward B"));
+
+            auto* notesLabel = dialog.findChild<QLabel*>(QStringLiteral("lblNotes"));
+            const QKeySequence letter = QKeySequence::mnemonic(notesLabel->text());
+            QVERIFY2(!letter.isEmpty(), qPrintable(notesLabel->text()));
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(letter[0].key()),
+                            Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("memNotes"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Line"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ButtonOk"));
+
+            QSignalSpy finished(&dialog, &QDialog::finished);
+            QTest::keyClick(QApplication::focusWidget(), accept ? Qt::Key_Return : Qt::Key_Escape);
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(dialog.result(), accept ? int{QDialog::Accepted} : int{QDialog::Rejected});
+            if (accept) {
+                TOfferDetails expected = given;
+                expected.Customer = "Acme";
+                expected.Project = "Ward B";
+                expected.Notes = "Line";
+                QCOMPARE(dialog.Details(), expected);
+            }
+        }
     }
 
     // A window of ours: the letters follow the texts the program sets, and a "&" in a text stays one.

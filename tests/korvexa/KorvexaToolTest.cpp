@@ -397,7 +397,7 @@ TEST(KorvexaTool, ExitCodesAndMessages) {
         {"runtime --model 'Veltra 3 kVA' --power 4000VA --runtime 10", 2, "3000"},
         {"frobnicate", 2, "unknown command"},
         {"search --power 3kVA --input single --output single --runtime 10 --report offer.doc", 2,
-         ".pdf, .rtf or .csv"},
+         ".pdf, .rtf, .csv or .xlsx"},
         {"search --power 3kVA --input single --output single --runtime 10 --result 2", 2,
          "--result goes with"},
         {"search --power 3kVA --input single --output single --runtime 10 --report /tmp/x.pdf --result 0", 2,
@@ -666,7 +666,7 @@ TEST(KorvexaTool, ReportsOfAConfigurationByTheFilesExtension) {
         "search --power 6kVA --input single --output single --runtime 240 --format csv";
     const ToolRun results = Korvexa(search);
     ASSERT_EQ(results.status, 0) << results.out;
-    for (const char* name : {"offer.pdf", "offer.rtf", "offer.csv"}) {
+    for (const char* name : {"offer.pdf", "offer.rtf", "offer.csv", "offer.xlsx"}) {
         const ToolRun run = Korvexa(search + " --result 2 --report " + folder.Quoted(name), true);
         EXPECT_EQ(run.status, 0) << name << "\n" << run.out;
         EXPECT_TRUE(fs::is_regular_file(folder.path() / name)) << name;
@@ -686,6 +686,14 @@ TEST(KorvexaTool, ReportsOfAConfigurationByTheFilesExtension) {
         pdfText.append(buffer, read);
     pclose(pipe);
     EXPECT_NE(pdfText.find(firstCode), std::string::npos) << firstCode << "\n" << pdfText;
+    // The workbook is a zip package whose texts hold the same code.
+    pipe = popen(("unzip -p " + folder.Quoted("offer.xlsx") + " xl/sharedStrings.xml").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string strings;
+    for (std::size_t read = 0; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        strings.append(buffer, read);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_NE(strings.find(">" + firstCode + "<"), std::string::npos) << firstCode << "\n" << strings;
 }
 
 // A report goes only where a regular file is or may be: a device or a pipe in its place, directly or behind

@@ -219,20 +219,21 @@ void TDialogsTest::setupContents_data() {
 
     QTest::newRow("normal") << "0"
                             << "ITA"
-                            << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues", "TabRunningCosts"}
+                            << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues", "TabRunningCosts",
+                                           "TabOffers"}
                             << "Italiano"
                             << ""
                             << "." << QStringList{"0.25", "0.4"};
     QTest::newRow("debug mode") << "1"
-                                << "ENG"
-                                << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues",
-                                               "TabRunningCosts", "TabAdvanced"}
+                                << "ENG" << QStringList{"TabUpdates",      "TabLanguages", "TabCatalogues",
+                                                        "TabRunningCosts", "TabOffers",    "TabAdvanced"}
                                 << "English"
                                 << "PricePerKWh=0.3\nCO2PerKWh=0,125"
                                 << "," << QStringList{"0,3", "0,125"};
     QTest::newRow("reference language")
         << "0"
-        << "REF" << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues", "TabRunningCosts"} << ""
+        << "REF" << QStringList{"TabUpdates", "TabLanguages", "TabCatalogues", "TabRunningCosts", "TabOffers"}
+        << ""
         << "PricePerKWh=abc\nCO2PerKWh=11"
         << "." << QStringList{"0.25", "0.4"};
 }
@@ -291,6 +292,51 @@ void TDialogsTest::setupContents() {
     // OK with the reference language, which the list cannot show, keeps it.
     dialog.btnOkClick();
     QCOMPARE(QString::fromStdString(window.Session().Setup.LanguageId), language);
+}
+
+// The offer page shows what the file holds, writes what the user typed and leaves the engine's counter alone.
+void TDialogsTest::setupKeepsTheOfferSettings() {
+    TInstallation installation("sample");
+    WriteText(installation.IniFile(),
+              installation.IniText() +
+                  "[Offer]\nNumberPrefix=KX-{yyyy}-\nNextNumber=42\nContact=old@example.com\n");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    QVERIFY(window.IsEngineReady());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The engine moved the counter on since the launcher read the file.
+    {
+        std::string text = installation.IniText();
+        text.replace(text.find("NextNumber=42"), 13, "NextNumber=43");
+        WriteText(installation.IniFile(), text);
+    }
+
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFrmSetup*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        for (const char* name : {"edtOfferPrefix", "edtOfferEngineer", "edtOfferCompany", "edtOfferContact"})
+            shown << Child<QLineEdit>(*dialog, name)->text();
+        Child<QLineEdit>(*dialog, "edtOfferPrefix")->setText(QStringLiteral(" Q-{yyyy}/ "));
+        Child<QLineEdit>(*dialog, "edtOfferEngineer")->setText(QStringLiteral("Ada Rossi"));
+        Child<QLineEdit>(*dialog, "edtOfferContact")->clear();
+        QTest::mouseClick(Child<TCommandPanelEx>(*dialog, "pnlCommands")->ButtonOk(), Qt::LeftButton);
+    });
+    window.findChild<QAction*>(QStringLiteral("actSetup"))->trigger();
+    QCOMPARE(shown, (QStringList{QStringLiteral("KX-{yyyy}-"), QString(), QString(),
+                                 QStringLiteral("old@example.com")}));
+
+    const std::string text = installation.IniText();
+    for (const char* line :
+         {"NumberPrefix=Q-{yyyy}/\n", "NextNumber=43\n", "Engineer=Ada Rossi\n", "Contact=\n"})
+        QVERIFY2(text.find(line) != std::string::npos, line);
+    QVERIFY2(text.find("Company=") == std::string::npos, "a key never given is not written");
+    const TOfferSettings& offer = window.Session().Setup.Offer;
+    QCOMPARE(offer.NumberPrefix, std::string("Q-{yyyy}/"));
+    QCOMPARE(offer.Engineer, std::string("Ada Rossi"));
+    QCOMPARE(offer.Contact, std::string());
 }
 
 void TDialogsTest::setupRefusesEnergyFigures_data() {

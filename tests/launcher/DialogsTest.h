@@ -13,6 +13,7 @@ private slots:
     void setupContents();
     void setupRefusesEnergyFigures_data();
     void setupRefusesEnergyFigures();
+    void setupKeepsTheOfferSettings();
     void aboutDialog_data();
     void aboutDialog();
     void homePage_data();

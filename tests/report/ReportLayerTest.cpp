@@ -712,4 +712,36 @@ TEST(ReportPages, PagesToPrintFollowTheChosenRange) {
 }
 
 } // namespace
+
+// The offer's header block: a row per detail given, on the first page above the model, and no labels at all
+// for an offer without details.
+TEST_F(ReportLayer, OfferDetailsStandAboveTheModelOnlyWhenGiven) {
+    TReportContent content = SampleContent();
+    const TPreparedReport without = Prepare(content);
+    ASSERT_FALSE(without.Pages.empty());
+    EXPECT_EQ(FindItem(without.Pages[0], QStringLiteral("lblOfferLabel")), nullptr);
+    EXPECT_EQ(FindItem(without.Pages[0], QStringLiteral("lblOfferValue")), nullptr);
+
+    content.OfferLines = {{"Customer", "Acme Hospital"}, {"Notes", "First line\nsecond line"}};
+    const TPreparedReport with = Prepare(content);
+    ASSERT_FALSE(with.Pages.empty());
+    std::vector<QString> labels;
+    std::vector<QString> values;
+    double blockBottom = 0.0;
+    for (const TPreparedItem& item : with.Pages[0].Items) {
+        if (item.ObjectName == QLatin1String("lblOfferLabel"))
+            labels.push_back(item.Text);
+        if (item.ObjectName == QLatin1String("lblOfferValue")) {
+            values.push_back(item.Text);
+            blockBottom = std::max(blockBottom, item.Rect.bottom());
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<QString>{QStringLiteral("Customer"), QStringLiteral("Notes")}));
+    EXPECT_EQ(values, (std::vector<QString>{QStringLiteral("Acme Hospital"),
+                                            QStringLiteral("First line\nsecond line")}));
+    const TPreparedItem* model = FindItem(with.Pages[0], QStringLiteral("lblUpsModel"));
+    ASSERT_NE(model, nullptr);
+    EXPECT_LE(blockBottom, model->Rect.top());
+}
+
 } // namespace kvx

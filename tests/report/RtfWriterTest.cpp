@@ -255,7 +255,9 @@ TEST(RtfWriter, LibreOfficeReadsTheReportBack) {
     ASSERT_TRUE(dir.isValid());
     const QString priced = dir.filePath(QStringLiteral("priced.rtf"));
     const QString unpriced = dir.filePath(QStringLiteral("unpriced.rtf"));
-    ASSERT_TRUE(WriteReportRtf(Content(true, true), priced));
+    TReportContent offer = Content(true, true);
+    offer.OfferLines = {{"Customer", "Acme Hospital"}, {"Notes", "First line\nsecond line"}};
+    ASSERT_TRUE(WriteReportRtf(offer, priced));
     ASSERT_TRUE(WriteReportRtf(Content(false, false), unpriced));
     const QString profile = dir.filePath(QStringLiteral("profile"));
     const QString out = dir.filePath(QStringLiteral("out"));
@@ -274,6 +276,12 @@ TEST(RtfWriter, LibreOfficeReadsTheReportBack) {
         EXPECT_TRUE(Contains(pricedText, price)) << price;
         EXPECT_FALSE(Contains(unpricedText, price)) << price;
     }
+    // The offer's details, the notes' lines kept apart; a report without details has none of them.
+    for (const char* detail : {"Customer", "Acme Hospital", "First line\nsecond line"}) {
+        EXPECT_TRUE(Contains(pricedText, detail)) << detail << "\n" << pricedText;
+        EXPECT_FALSE(Contains(unpricedText, detail)) << detail;
+    }
+    EXPECT_LT(pricedText.find("Acme Hospital"), pricedText.find("KX-Modular 120 kVA"));
     EXPECT_FALSE(Contains(pricedText, "Total price")); // divided by category: the grand total instead
     EXPECT_TRUE(Contains(pricedText, "Grand total")) << pricedText;
     EXPECT_TRUE(Contains(pricedText, "24.990,00")) << pricedText;

@@ -1,6 +1,7 @@
 // What the save dialog offers and which files each choice writes.
 
 #include "report/SaveRules.h"
+#include "report/ReportExport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ using namespace kvx;
 namespace {
 
 const TSaveFilterTexts kTexts = {QStringLiteral("RTF document (*.rtf)"), QStringLiteral("PDF document"),
-                                 QStringLiteral("Component list, CSV (*.csv)"),
+                                 QStringLiteral("Component list, CSV (*.csv)"), QStringLiteral("Spreadsheet"),
                                  QStringLiteral("All formats (PDF, RTF, CSV)")};
 
 } // namespace
@@ -17,15 +18,17 @@ const TSaveFilterTexts kTexts = {QStringLiteral("RTF document (*.rtf)"), QString
 TEST(SaveRules, FiltersInTheirOrder) {
     EXPECT_EQ(SaveDialogFilter(kTexts), QStringLiteral("RTF document (*.rtf)|*.rtf|PDF document|*.pdf|"
                                                        "Component list, CSV (*.csv)|*.csv|"
+                                                       "Spreadsheet|*.xlsx|"
                                                        "All formats (PDF, RTF, CSV)|*.*"));
     const QStringList nameFilters = {
         QStringLiteral("RTF document (*.rtf)"), QStringLiteral("PDF document (*.pdf)"),
-        QStringLiteral("Component list, CSV (*.csv)"), QStringLiteral("All formats (PDF, RTF, CSV) (*.*)")};
+        QStringLiteral("Component list, CSV (*.csv)"), QStringLiteral("Spreadsheet (*.xlsx)"),
+        QStringLiteral("All formats (PDF, RTF, CSV) (*.*)")};
     EXPECT_EQ(SaveDialogNameFilters(kTexts), nameFilters);
 
     const TSaveFormat formats[] = {TSaveFormat::sfRtf, TSaveFormat::sfPdf, TSaveFormat::sfComponentsList,
-                                   TSaveFormat::sfAll};
-    for (int i = 0; i < 4; ++i) {
+                                   TSaveFormat::sfSpreadsheet, TSaveFormat::sfAll};
+    for (int i = 0; i < 5; ++i) {
         TSaveFormat format = TSaveFormat::sfRtf;
         ASSERT_TRUE(SaveFormatOfNameFilter(kTexts, nameFilters[i], format)) << i;
         EXPECT_EQ(format, formats[i]);
@@ -84,9 +87,34 @@ TEST(SaveRules, StepsOfEachChoice) {
               (std::vector<TSaveStep>{{TSaveOutput::soPdfReport, at("offer.pdf")}}));
     EXPECT_EQ(SaveSteps(TSaveFormat::sfComponentsList, chosen),
               (std::vector<TSaveStep>{{TSaveOutput::soComponentsList, at("offer.csv")}}));
-    // All: PDF, then RTF, then the order list, which is the file reported.
+    EXPECT_EQ(SaveSteps(TSaveFormat::sfSpreadsheet, chosen),
+              (std::vector<TSaveStep>{{TSaveOutput::soSpreadsheet, at("offer.xlsx")}}));
+    // All: PDF, RTF, the workbook, then the order list, which is the file reported.
     EXPECT_EQ(SaveSteps(TSaveFormat::sfAll, chosen),
               (std::vector<TSaveStep>{{TSaveOutput::soPdfReport, at("offer.pdf")},
                                       {TSaveOutput::soRtfReport, at("offer.rtf")},
+                                      {TSaveOutput::soSpreadsheet, at("offer.xlsx")},
                                       {TSaveOutput::soOrderList, at("offer.csv")}}));
+}
+
+TEST(SaveRules, FormatOfFileName) {
+    struct Case {
+        const char* fileName;
+        bool known;
+        TSaveFormat format;
+    };
+    const Case cases[] = {
+        {"offer.pdf", true, TSaveFormat::sfPdf},
+        {"offer.RTF", true, TSaveFormat::sfRtf},
+        {"offer.csv", true, TSaveFormat::sfComponentsList},
+        {"/a.b/offer.XLSX", true, TSaveFormat::sfSpreadsheet},
+        {"offer.xls", false, TSaveFormat::sfAll},
+        {"offer", false, TSaveFormat::sfAll},
+        {"xlsx", false, TSaveFormat::sfAll},
+    };
+    for (const Case& c : cases) {
+        TSaveFormat format = TSaveFormat::sfAll;
+        EXPECT_EQ(SaveFormatOfFileName(QString::fromUtf8(c.fileName), format), c.known) << c.fileName;
+        EXPECT_EQ(format, c.format) << c.fileName;
+    }
 }

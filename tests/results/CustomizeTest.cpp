@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -153,6 +154,7 @@ private slots:
     void saveWritesTheChosenFiles_data();
     void saveWritesTheChosenFiles();
     void printUsesTheTemplate();
+    void offerNumberIsUsedUpBySavingIt();
 };
 
 void TCustomizeTest::okWritesBackCancelDrops_data() {
@@ -768,8 +770,9 @@ void TCustomizeTest::saveWritesTheChosenFiles_data() {
     QTest::newRow("RTF") << 0 << "offer" << QStringList{"offer.rtf"} << "offer.rtf";
     QTest::newRow("PDF") << 1 << "offer.txt" << QStringList{"offer.pdf"} << "offer.pdf";
     QTest::newRow("components list") << 2 << "offer.csv" << QStringList{"offer.csv"} << "offer.csv";
-    QTest::newRow("all") << 3 << "offer.xyz" << QStringList{"offer.pdf", "offer.rtf", "offer.csv"}
-                         << "offer.csv";
+    QTest::newRow("spreadsheet") << 3 << "offer" << QStringList{"offer.xlsx"} << "offer.xlsx";
+    QTest::newRow("all") << 4 << "offer.xyz"
+                         << QStringList{"offer.pdf", "offer.rtf", "offer.xlsx", "offer.csv"} << "offer.csv";
     QTest::newRow("unwritable folder") << 1 << "missing/offer.pdf" << QStringList{} << "";
 }
 
@@ -791,10 +794,10 @@ void TCustomizeTest::saveWritesTheChosenFiles() {
     const std::string before = sample.engine.Setup.LastConfigSavePath;
     Child<QPushButton>(&form, "btnSave")->click();
 
-    // The dialog offers the model's name in the folder of the last save, with the four choices; only a
+    // The dialog offers the model's name in the folder of the last save, with the five choices; only a
     // folder that took the files becomes the next one.
     QCOMPARE(file.Asked.size(), std::size_t{1});
-    QCOMPARE(file.Asked[0].Filters.size(), 4);
+    QCOMPARE(file.Asked[0].Filters.size(), 5);
     QCOMPARE(file.Asked[0].FileName, QString::fromStdString(form.TempUps().ModelName));
     if (reported.isEmpty())
         QCOMPARE(sample.engine.Setup.LastConfigSavePath, before);
@@ -812,6 +815,56 @@ void TCustomizeTest::saveWritesTheChosenFiles() {
         QVERIFY2(boxes.Shown[0].second.contains(QDir::toNativeSeparators(folder.filePath(reported))),
                  qPrintable(boxes.Shown[0].second));
     }
+}
+
+// The offer's number is only proposed when the dialog opens; saving under it uses it up, once, and the file
+// name and the report carry it.
+void TCustomizeTest::offerNumberIsUsedUpBySavingIt() {
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    sample.engine.Setup.Offer = {"KX-{yyyy}-", 41, "Ada Rossi", "", ""};
+    int advanced = 0;
+    sample.context->AdvanceOfferCounter = [&advanced] {
+        ++advanced;
+        return std::int64_t{77};
+    };
+    QVERIFY(sample.Search(kChargersKva, kChargersMinutes));
+    auto open = Open(sample, 0);
+    TFrmCustomizeResult& form = *open->Form;
+    const QString number = QStringLiteral("KX-%1-0041").arg(QDate::currentDate().year());
+    QCOMPARE(QString::fromStdString(form.Offer().OfferNumber), number);
+    QCOMPARE(form.Offer().Engineer, std::string("Ada Rossi"));
+    QCOMPARE(advanced, 0);
+
+    TOfferDetails details = form.Offer();
+    details.Customer = "Acme Hospital";
+    form.SetOffer(details);
+    const TReportContent content = form.ReportContent();
+    QVERIFY(std::find(content.OfferLines.begin(), content.OfferLines.end(),
+                      TOfferHeaderLine{"Customer", "Acme Hospital"}) != content.OfferLines.end());
+
+    QTemporaryDir folder;
+    TChosenFile file;
+    file.Choice.FileName = folder.filePath(QStringLiteral("offer.csv"));
+    file.FilterIndex = 2;
+    TRecordingBoxes boxes;
+    QPushButton* save = Child<QPushButton>(&form, "btnSave");
+    save->click();
+    QCOMPARE(file.Asked.size(), std::size_t{1});
+    QCOMPARE(file.Asked[0].FileName,
+             number + QLatin1Char(' ') + QString::fromStdString(form.TempUps().ModelName));
+    QCOMPARE(advanced, 1);
+    QCOMPARE(sample.engine.Setup.Offer.NextNumber, std::int64_t{77});
+
+    // Saved again, the same offer no longer holds the proposed number; a failed save uses nothing either.
+    save->click();
+    QCOMPARE(advanced, 1);
+    details = form.Offer();
+    details.OfferNumber = QStringLiteral("KX-%1-0077").arg(QDate::currentDate().year()).toStdString();
+    form.SetOffer(details);
+    file.Choice.FileName = folder.filePath(QStringLiteral("missing/offer.csv"));
+    save->click();
+    QCOMPARE(advanced, 1);
 }
 
 void TCustomizeTest::printUsesTheTemplate() {

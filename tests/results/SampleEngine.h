@@ -72,6 +72,8 @@ public:
         const TEngineStartRecord record{
             &window,  &container,     &TSampleEngine::Display, u"",
             language, folder.c_str(), password.c_str(),        debugMode ? u"DEBUG_ON" : u""};
+        // Never the user's own settings file: its offer counter is no fixture to move on.
+        engine.SettingsFile = (std::filesystem::path(KVX_INSTALL_TREE) / "no-settings/Mirelta.ini").string();
         const std::int32_t result = engine.InitializeForArvenor(&record, nullptr, nullptr, nullptr);
         Started = result == KVX_OK || result == KVX_NO_PRICE_LIST;
         if (Started)

@@ -22,6 +22,7 @@
 #include "report/ReportExport.h"
 #include "results/ReportContentBuilder.h"
 
+#include <QDate>
 #include <QDir>
 #include <QGuiApplication>
 
@@ -78,8 +79,8 @@ Search options (--input and --output are required):
   --long-life  --hide-prices  --all (every configuration, ranked)
   --size-for-end-of-life          kits that still give the runtime at 80 % of their capacity
   --params FILE                   search parameters as JSON (options override it)
-  --report FILE                   also write a configuration's report: PDF, RTF or the components
-                                  list (CSV), by FILE's extension
+  --report FILE                   also write a configuration's report: PDF, RTF, the components
+                                  list (CSV) or the workbook (XLSX), by FILE's extension
   --result N                      the configuration --report writes (default 1, the first)
 
 Runtime options:
@@ -546,7 +547,7 @@ std::optional<std::pair<std::string, TSaveFormat>> ReportRequest(const TOptions&
     }
     TSaveFormat format = TSaveFormat::sfPdf;
     if (!SaveFormatOfFileName(QString::fromStdString(*file), format))
-        Usage("--report: '" + *file + "' must end in .pdf, .rtf or .csv");
+        Usage("--report: '" + *file + "' must end in .pdf, .rtf, .csv or .xlsx");
     return std::make_pair(*file, format);
 }
 
@@ -577,7 +578,14 @@ int WriteReport(TEngine& engine, const TOptions& options) {
 
     TEngineContext context = EngineContext(engine);
     TUps& ups = (*engine.Results)[index - 1];
-    const TReportContent content = BuildReportContent(context, engine.SearchParameters, ups);
+    TReportContent content = BuildReportContent(context, engine.SearchParameters, ups);
+    // No number is proposed here: the counter moves only for offers the user saves from the dialog.
+    TOfferDetails offer;
+    offer.Date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    offer.Engineer = engine.Setup.Offer.Engineer;
+    offer.Company = engine.Setup.Offer.Company;
+    offer.Contact = engine.Setup.Offer.Contact;
+    AddOfferDetails(content, context, offer);
     const QString templateFile = QDir(QString::fromStdString(engine.Setup.RootPath))
                                      .filePath(QStringLiteral("Reports/MainReport.fr3"));
     const TSaveOutcome outcome =

@@ -1,5 +1,5 @@
-// The accessories and battery chargers dialogs on a configuration of a base search of the sample
-// installation.
+// The accessories, battery chargers and offer details dialogs on a configuration of a base search of the
+// sample installation.
 
 #include "ScreenshotRegistry.h"
 #include "SearchedEngine.h"
@@ -8,6 +8,7 @@
 #include "core/SelectionEngine.h"
 #include "results/dlgAccessories.h"
 #include "results/dlgBatteryChargers.h"
+#include "results/dlgOfferDetails.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,3 +72,26 @@ KVX_SCREENSHOT("engine-accessories", "The hardware accessories of a sample confi
 KVX_SCREENSHOT("engine-chargers", "The extra battery chargers a sample configuration can take", Chargers, {});
 
 } // namespace
+
+namespace {
+
+std::unique_ptr<QWidget> OfferDetails(const kvxshots::TContext& shot) {
+    auto searched = kvxshots::SearchSample(shot, 10, 30);
+    if (!searched)
+        return nullptr;
+    const TOfferSettings settings{"KX-{yyyy}-", 42, "Ada Rossi", "Volta Impianti Srl",
+                                  "ada.rossi@example.com"};
+    TOfferDetails details = NewOfferDetails(settings, 2026, "20260314");
+    details.Customer = "Ospedale San Marco";
+    details.Project = "Ward B, operating theatres";
+    details.ValidityDays = 30;
+    details.Notes = "Delivery within six weeks of the order.\nInstallation by the customer's electrician.";
+    auto dialog = std::make_unique<TFrmOfferDetails>(*searched->Context, details);
+    kvxshots::Adopt(*dialog, std::move(searched));
+    return dialog;
+}
+
+} // namespace
+
+KVX_SCREENSHOT("engine-offer-details", "The details of an offer: customer, number, date, validity, engineer",
+               OfferDetails, {});
