@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "LauncherSettings.h"
+#include "ini/OfferSettingsFile.h"
 
 using namespace kvx;
 using namespace kvx::fuzz;
@@ -15,7 +16,9 @@ std::string Describe(const TLauncherSetupData& s) {
            " PublicKey=" + s.UpdatePublicKey + " Language=" + s.LanguageId + " Code=" + s.CountryCode +
            " Path=" + s.CataloguePath + " Oem=" + std::to_string(s.OemId) +
            " Debug=" + std::to_string(s.DebugMode) + " Price=" + std::to_string(s.Energy.PricePerKWh) +
-           " CO2=" + std::to_string(s.Energy.CO2PerKWh);
+           " CO2=" + std::to_string(s.Energy.CO2PerKWh) + " Prefix=" + s.Offer.NumberPrefix +
+           " Next=" + std::to_string(s.Offer.NextNumber) + " Engineer=" + s.Offer.Engineer +
+           " Company=" + s.Offer.Company + " Contact=" + s.Offer.Contact;
 }
 
 } // namespace
@@ -35,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     changed.LanguageId = read.LanguageId == "ITA" ? "FRA" : "ITA";
     changed.OemId = read.OemId == 0 ? 1 : 0;
     changed.Energy = {read.Energy.PricePerKWh == 0.5 ? 0.75 : 0.5, read.Energy.CO2PerKWh == 0.2 ? 0.3 : 0.2};
+    changed.Offer.NumberPrefix = read.Offer.NumberPrefix == "KX-{yyyy}-" ? "Q-" : "KX-{yyyy}-";
+    changed.Offer.Engineer = read.Offer.Engineer + "e";
+    changed.Offer.Company.clear();
+    changed.Offer.Contact = "a@b.example";
     Check(WriteSetupFile(changed), "the settings file could not be written back");
 
     TLauncherSetupData reread;
@@ -45,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reread.OemId == changed.OemId && reread.CountryCode == changed.CountryCode &&
         reread.CataloguePath == changed.CataloguePath && reread.UpdateServer == changed.UpdateServer &&
         reread.UpdatePublicKey == changed.UpdatePublicKey && reread.DebugMode == changed.DebugMode &&
-        reread.Energy == changed.Energy;
+        reread.Energy == changed.Energy && reread.Offer.NumberPrefix == changed.Offer.NumberPrefix &&
+        reread.Offer.NextNumber == read.Offer.NextNumber && reread.Offer.Company == changed.Offer.Company &&
+        reread.Offer.Contact == changed.Offer.Contact &&
+        (reread.Offer.Engineer == changed.Offer.Engineer ||
+         changed.Offer.Engineer.size() > kMaxOfferSettingLength);
     Check(same, "the settings read back differ from those written",
           "written " + Describe(changed) + " / read " + Describe(reread));
     return 0;
