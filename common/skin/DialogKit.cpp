@@ -4,6 +4,12 @@
 
 namespace kvx {
 
+QFont SmallDialogFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    return font;
+}
+
 TSectionPanelEx* Section(QWidget* parent, const char* name, const QString& title) {
     auto* panel = Named(new TSectionPanelEx(parent), name);
     if (!title.isEmpty()) {

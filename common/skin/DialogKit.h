@@ -4,6 +4,7 @@
 
 #include "skin/MireltaComponents.h"
 
+#include <QFont>
 #include <QString>
 
 class QSpinBox;
@@ -26,6 +27,9 @@ TControl* Named(TControl* control, const char* name, const QString& accessible =
     }
     return control;
 }
+
+// The font of the small dialogs that open over the customisation dialog (chargers, accessories, offer).
+QFont SmallDialogFont();
 
 // A titled section; without a title the header stays empty until SetTitle fills it.
 TSectionPanelEx* Section(QWidget* parent, const char* name, const QString& title = {});

@@ -5,6 +5,7 @@
 #include "core/AccessoryRules.h"
 #include "core/BillOfMaterials.h"
 #include "core/ResultContext.h"
+#include "skin/DialogKit.h"
 #include "skin/EngineForm.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
@@ -38,12 +39,6 @@ constexpr int kCodeSlack = 2 * 5 + 1;
 constexpr int kFillerWidth = 10;
 constexpr int kHeaderPixelSize = 12;
 
-QFont DialogFont() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    return font;
-}
-
 } // namespace
 
 TFrmAccessories::TFrmAccessories(TEngineContext& context, TUps* aUps, TAccessoryType accessoryType,
@@ -52,7 +47,7 @@ TFrmAccessories::TFrmAccessories(TEngineContext& context, TUps* aUps, TAccessory
     TEngineWaitCursor wait;
     setObjectName(QStringLiteral("TFrmAccessories"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(DialogFont());
+    setFont(SmallDialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
     const TInterfaceMetrics& metrics = InterfaceMetrics();

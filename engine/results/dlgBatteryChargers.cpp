@@ -2,6 +2,7 @@
 
 #include "CheckGrid.h"
 #include "core/Batteries.h"
+#include "skin/DialogKit.h"
 #include "skin/EngineForm.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
@@ -26,12 +27,6 @@ constexpr int kCountWidth = 97;
 constexpr int kFillerWidth = 10;
 constexpr int kHeaderPixelSize = 13;
 
-QFont DialogFont() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    return font;
-}
-
 } // namespace
 
 TFrmBatteryChargers::TFrmBatteryChargers(TEngineContext& context, TUps* upsChargerForm,
@@ -41,7 +36,7 @@ TFrmBatteryChargers::TFrmBatteryChargers(TEngineContext& context, TUps* upsCharg
     TEngineWaitCursor wait;
     setObjectName(QStringLiteral("TFrmBatteryChargers"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(DialogFont());
+    setFont(SmallDialogFont());
     setFixedSize(kClientWidth, kClientHeight);
     setWindowTitle(Tr("IDS_CHARGERS_01"));
 

@@ -27,12 +27,6 @@ constexpr int kMargin = 10;
 constexpr int kMaxTextLength = 200;
 constexpr int kMaxNotesLength = 2000;
 
-QFont DialogFont() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    return font;
-}
-
 // Tab leaves the date as it leaves every other field; the arrow keys move between day, month and year.
 class TDateEdit : public QDateEdit {
 public:
@@ -56,7 +50,7 @@ TFrmOfferDetails::TFrmOfferDetails(const TEngineContext& context, const TOfferDe
     : QDialog(parent), context_(context) {
     setObjectName(QStringLiteral("TFrmOfferDetails"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(DialogFont());
+    setFont(SmallDialogFont());
     setFixedSize(kClientWidth, kClientHeight);
     setWindowTitle(Tr("IDS_OFFER_02"));
 
