@@ -4,7 +4,10 @@
 #include "FuzzSupport.h"
 
 #include "LauncherSettings.h"
+#include "core/OfferDetails.h"
 #include "ini/OfferSettingsFile.h"
+
+#include <cctype>
 
 using namespace kvx;
 using namespace kvx::fuzz;
@@ -30,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TLauncherSetupData read;
     read.SetupFile = file.string();
     ReadSetupFile(read);
+
+    // The number an offer is proposed from whatever prefix and counter the file holds.
+    const std::string number = ProposedOfferNumber(read.Offer, 2026);
+    Check(number.empty() == read.Offer.NumberPrefix.empty() &&
+              (number.empty() || std::isdigit(static_cast<unsigned char>(number.back()))),
+          "the proposed offer number does not follow its prefix and counter", number);
 
     // What the setup dialog writes: every changeable setting changed, the catalogue code kept so that
     // the catalogue folder read back can be compared.
