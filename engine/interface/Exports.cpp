@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -80,6 +81,20 @@ KVX_EXPORT int32_t KVX_CALL UpsSelectorR_ArvenorStandalone(void) {
 
 KVX_EXPORT int32_t KVX_CALL UpsSelectorM_ArvenorStandalone(void) {
     return StartSelector(kvx::ctModular);
+}
+
+KVX_EXPORT int32_t KVX_CALL OpenSavedOffer(const char16_t* file) {
+    if (!TheEngine()) {
+        return KVX_NOT_INITIALIZED;
+    }
+    if (file == nullptr) {
+        return KVX_OFFER_NOT_OPENED;
+    }
+    try {
+        return kvx::OpenSavedOffer(*TheEngine(), std::u16string(file));
+    } catch (...) {
+        return KVX_INTERNAL_FAILURE;
+    }
 }
 
 KVX_EXPORT int32_t KVX_CALL GetOemData(TOemData* oem, int32_t logoForInfo) {

@@ -148,6 +148,13 @@ std::int32_t RunSelector(TEngine& engine) {
     }
 }
 
+std::int32_t OpenSavedOffer(TEngine& engine, const std::u16string& file) {
+    if (engine.Setup.DllStatus != dsInitialized)
+        return KVX_NOT_INITIALIZED;
+    (void)file;
+    return KVX_INTERNAL_FAILURE;
+}
+
 TRuntimeModelData RuntimeModelData(TDbaseUps& ups) {
     return {
         [&ups](std::int32_t family, TWizardRuntimeInvCabArray& list) {

@@ -8,12 +8,16 @@
 #include "core/RuntimeWizardRules.h"
 
 #include <cstdint>
+#include <string>
 
 namespace kvx {
 
 // Starts the selector of `type`: 0 when its first window is on screen, 1 when the engine is not
 // initialised, 14 for the advanced selector without the devices database, 5 on a failure.
 std::int32_t StartSelector(TEngine& engine, TConfigurationType type);
+
+// Opens the saved offer `file` in the host's container; the codes of the OpenSavedOffer entry.
+std::int32_t OpenSavedOffer(TEngine& engine, const std::u16string& file);
 
 // What the dialogs of an initialised engine work with.
 TEngineContext EngineContext(TEngine& engine);

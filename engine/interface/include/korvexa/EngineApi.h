@@ -47,7 +47,8 @@ enum {
     KVX_INTERNAL_FAILURE = 5,
     KVX_DATABASE_FAILURE = 6,
     KVX_NO_PRICE_LIST = 7, /* initialised, without prices: a success for the host */
-    KVX_NO_DEVICES_DATABASE = 14
+    KVX_NO_DEVICES_DATABASE = 14,
+    KVX_OFFER_NOT_OPENED = 15 /* the offer was not opened: the user was told why, or chose not to */
 };
 
 /* A file version; all zero means unknown. */
@@ -106,6 +107,14 @@ KVX_EXPORT int32_t KVX_CALL UpsSelectorB_ArvenorStandalone(void);
 KVX_EXPORT int32_t KVX_CALL UpsSelectorA_ArvenorStandalone(void);
 KVX_EXPORT int32_t KVX_CALL UpsSelectorR_ArvenorStandalone(void);
 KVX_EXPORT int32_t KVX_CALL UpsSelectorM_ArvenorStandalone(void);
+
+/* Opens a saved offer (a ".kvxoffer" file, full name) inside the host's container, as a selector does: the
+ * engine reads the file, builds its configuration again from the databases and price list installed now,
+ * tells the user what changed since it was saved or what is wrong with the file, and shows the
+ * configuration's customisation. Unlike the other entries it shows its own messages, since only the engine
+ * can name what changed. 0 shown, 1 not initialised, 15 not opened (the user was told why, or chose not
+ * to open it; nothing changed), 5 failed. */
+KVX_EXPORT int32_t KVX_CALL OpenSavedOffer(const char16_t* file);
 
 /* Fills the host's branding record: 0 filled, 1 not initialised, 5 no branding record. With a non-zero
  * logoForInfo the logo is the one for the About dialog. Release the record with ReleaseOemData. */
