@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "RecordJson.h"
+#include "core/SearchParametersJson.h"
 #include "core/SearchParametersCheck.h"
 
 using namespace kvx;

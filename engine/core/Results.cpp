@@ -175,7 +175,7 @@ bool PickNextResult(std::vector<TUps>& candidates, std::vector<TUps>& results,
 }
 
 void RankAndPickResults(std::vector<TUps>& candidates, std::vector<TUps>& results,
-                        const TSearchParameters& parameters, bool debugMode, IProductData& data) {
+                        const TSearchParameters& parameters, bool keepAll, IProductData& data) {
     results.clear();
     RemoveDuplicateConfigurations(candidates);
     SortConfigurations(candidates);
@@ -185,7 +185,7 @@ void RankAndPickResults(std::vector<TUps>& candidates, std::vector<TUps>& result
     PickNextResult(candidates, results, parameters);
     PickNextResult(candidates, results, parameters);
     SortConfigurations(results);
-    if (debugMode) {
+    if (keepAll) {
         std::move(candidates.begin(), candidates.end(), std::back_inserter(results));
     }
     candidates.clear();

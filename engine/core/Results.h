@@ -30,10 +30,10 @@ bool PickNextResult(std::vector<TUps>& candidates, std::vector<TUps>& results,
                     const TSearchParameters& parameters);
 
 // The last step of an evaluation: at most three results (the cheapest and two picks) in ranking order,
-// or in debug mode every candidate after them; the candidates list is left empty either way. Every
-// result gets its accessories loaded.
+// or with `keepAll` (debug mode, or a caller that looks for one configuration) every candidate after them;
+// the candidates list is left empty either way. Every result gets its accessories loaded.
 void RankAndPickResults(std::vector<TUps>& candidates, std::vector<TUps>& results,
-                        const TSearchParameters& parameters, bool debugMode, IProductData& data);
+                        const TSearchParameters& parameters, bool keepAll, IProductData& data);
 
 // The accessories, management accessories and services that the configuration's cabinet offers and the
 // country catalogue sells, all with quantity 0.

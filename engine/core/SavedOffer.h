@@ -160,8 +160,13 @@ struct TOfferDifference {
     bool operator==(const TOfferDifference&) const = default;
 };
 
-// The language-file id of a difference kind's caption.
+// The language-file id of a difference kind's line: a format text with the item ("description (code)")
+// and, for a changed price or quantity, the value then and now; for a changed catalogue the codes then
+// and now.
 const char* OfferDifferenceTextId(TOfferDifferenceKind kind);
+// The line of one difference in the current language, prices with the money symbol installed now.
+std::string OfferDifferenceText(const TOfferDifference& difference, const TLanguages& languages,
+                                const TGlobalSetupData& setup);
 
 struct TRebuiltOffer {
     TUps Configuration; // as customised with the offer's chargers and accessories

@@ -22,14 +22,14 @@ TSelectionEngine::TSelectionEngine(IProductData& data, TSearchParameters& parame
       candidates_(candidates), results_(results) {}
 
 bool TSelectionEngine::SearchConfigurations() {
-    return SearchCurrentParameters({});
+    return SearchCurrentParameters({}, TResultsKept::rkBest);
 }
 
 bool TSelectionEngine::SearchConfigurations(const TSearchParameters& request,
-                                            const TResultsNarrowing& narrowing) {
+                                            const TResultsNarrowing& narrowing, TResultsKept resultsKept) {
     TSearchParameters previous = parameters_;
     CopySearchParameters(request, parameters_);
-    if (SearchCurrentParameters(narrowing)) {
+    if (SearchCurrentParameters(narrowing, resultsKept)) {
         return true;
     }
     // The results kept are those of the previous parameters; their figures are computed from them.
@@ -37,19 +37,20 @@ bool TSelectionEngine::SearchConfigurations(const TSearchParameters& request,
     return false;
 }
 
-bool TSelectionEngine::SearchCurrentParameters(const TResultsNarrowing& narrowing) {
+bool TSelectionEngine::SearchCurrentParameters(const TResultsNarrowing& narrowing, TResultsKept resultsKept) {
     const std::int32_t rows =
         data_.ExecuteQueryToCandidates(SearchConfigurationsQuery(parameters_, data_), false);
     if (rows <= 0) {
         data_.CloseCandidatesTable();
         return false;
     }
-    return EvaluateCandidates(rows, -1, narrowing) > 0;
+    return EvaluateCandidates(rows, -1, narrowing, resultsKept) > 0;
 }
 
 bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t modules,
                                           std::int32_t batteryStructure, std::int32_t runtime,
-                                          std::int32_t powerUnits, std::int32_t power) {
+                                          std::int32_t powerUnits, std::int32_t power,
+                                          const TResultsNarrowing& narrowing, TResultsKept resultsKept) {
     const std::string query = "SELECT " + RuntimeModelColumns(data_.PriceColumn()) +
                               " FROM InverterCabinets WHERE (ID = " + std::to_string(cabinetId) + ")";
     const std::int32_t rows = data_.ExecuteQueryToCandidates(query, false);
@@ -70,7 +71,7 @@ bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t m
     parameters_.PowerRequested.Units = powerUnits;
     parameters_.RuntimeRequested.Value = runtime;
     parameters_.RuntimeRequested.PowerPercent = 100;
-    if (EvaluateCandidates(rows, modules) <= 0) {
+    if (EvaluateCandidates(rows, modules, narrowing, resultsKept) <= 0) {
         parameters_ = std::move(previous);
         return false;
     }
@@ -80,7 +81,7 @@ bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t m
 }
 
 std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride,
-                                                  const TResultsNarrowing& narrowing) {
+                                                  const TResultsNarrowing& narrowing, TResultsKept resultsKept) {
     const auto started = std::chrono::steady_clock::now();
     candidates_.clear();
     for (std::int32_t row = 1; row <= rows; ++row) {
@@ -107,7 +108,8 @@ std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_
     // The results are picked into a list of their own: only a search that ends with results replaces
     // those of the last one, which the user may have customised.
     std::vector<TUps> found;
-    RankAndPickResults(candidates_, found, parameters_, setup_.DebugMode, data_);
+    RankAndPickResults(candidates_, found, parameters_, setup_.DebugMode || resultsKept == TResultsKept::rkAll,
+                       data_);
     if (narrowing) {
         narrowing(found);
     }

@@ -42,6 +42,11 @@ inline constexpr std::int64_t kMaxCandidateCombinations = 5000;
 // frame only). What it leaves empty counts as nothing found.
 using TResultsNarrowing = std::function<void(std::vector<TUps>& found)>;
 
+// Which configurations a search ranks into its results before the narrowing: the best three the user is
+// shown (every one in debug mode), or every configuration found, for a caller that looks for one of them
+// in particular whatever its rank.
+enum class TResultsKept : std::uint8_t { rkBest, rkAll };
+
 // A search that finds nothing changes neither the results nor the search parameters: the user goes back
 // to the results of the last search, customised as they were.
 class TSelectionEngine {
@@ -55,17 +60,21 @@ public:
     bool SearchConfigurations();
     // Runs the search of `request`, narrowed by `narrowing` when given. Only when it finds a
     // configuration does `request` become the engine's search parameters.
-    bool SearchConfigurations(const TSearchParameters& request, const TResultsNarrowing& narrowing = {});
+    bool SearchConfigurations(const TSearchParameters& request, const TResultsNarrowing& narrowing = {},
+                              TResultsKept resultsKept = TResultsKept::rkBest);
     // The runtime selector's search for one cabinet with a given module count. The runtime wizard goes
     // straight to the customisation of the first result, so its components list (and with it its title)
     // is built here: `RuntimeModelComponents`.
     bool SearchRuntimeModel(std::int32_t cabinetId, std::int32_t modules, std::int32_t batteryStructure,
-                            std::int32_t runtime, std::int32_t powerUnits, std::int32_t power);
+                            std::int32_t runtime, std::int32_t powerUnits, std::int32_t power,
+                            const TResultsNarrowing& narrowing = {},
+                            TResultsKept resultsKept = TResultsKept::rkBest);
 
     // Sizes the `rows` candidates of the candidates query; `moduleOverride` -1 or a fixed module count.
     // Returns the number of results; with none the results list keeps what it held.
     std::int32_t EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride,
-                                    const TResultsNarrowing& narrowing = {});
+                                    const TResultsNarrowing& narrowing = {},
+                                    TResultsKept resultsKept = TResultsKept::rkBest);
 
     bool ReadCandidateModules(std::int32_t row, TCandidateModules& modules);
     bool SizePowerModules(TCandidateModules& modules, std::int32_t moduleOverride) const;
@@ -85,7 +94,7 @@ public:
     std::int64_t LastEvaluationMilliseconds() const { return lastEvaluationMs_; }
 
 private:
-    bool SearchCurrentParameters(const TResultsNarrowing& narrowing);
+    bool SearchCurrentParameters(const TResultsNarrowing& narrowing, TResultsKept resultsKept);
 
     IProductData& data_;
     TSearchParameters& parameters_;

@@ -827,3 +827,87 @@ TEST(KorvexaTool, DevicesListsTheDevicesDatabaseByCategoryBrandAndModel) {
     EXPECT_EQ(missing.status, 3) << missing.out;
     EXPECT_NE(missing.out.find("Devices.kv4"), std::string::npos) << missing.out;
 }
+
+// A result saved as an offer opens again as the same configuration; what changed since is listed, the
+// offer's own details go into its report, and a file that is no offer is named with what is wrong.
+TEST(KorvexaTool, OffersAreSavedAndOpenedAgain) {
+    const TempFolder folder;
+    const std::string search = "search --power 6kVA --input single --output single --runtime 240";
+    const ToolRun searched =
+        Korvexa(search + " --format json --result 2 --save-offer " + folder.Quoted("a.kvxoffer"));
+    ASSERT_EQ(searched.status, 0) << searched.out;
+    const nlohmann::json second = nlohmann::json::parse(searched.out)["Results"][1];
+
+    const ToolRun opened = Korvexa("offer " + folder.Quoted("a.kvxoffer") + " --format json");
+    ASSERT_EQ(opened.status, 0) << opened.out;
+    const nlohmann::json reopened = nlohmann::json::parse(opened.out);
+    ASSERT_EQ(reopened["Results"].size(), 1u);
+    EXPECT_EQ(reopened["Results"][0]["Components"], second["Components"]);
+    EXPECT_EQ(reopened["Results"][0]["TechnicalData"], second["TechnicalData"]);
+    EXPECT_EQ(reopened["Results"][0]["Differences"], nlohmann::json::array());
+
+    // Another catalogue, a price and a customer written into the file by hand.
+    std::ifstream in(folder.path() / "a.kvxoffer", std::ios::binary);
+    std::stringstream saved;
+    saved << in.rdbuf();
+    const nlohmann::json offer = nlohmann::json::parse(saved.str());
+    const double price = offer["Lines"][0]["Price"].get<double>();
+    nlohmann::json edited = offer;
+    edited["CatalogueCode"] = "250";
+    edited["Lines"][0]["Price"] = price + 100;
+    edited["Details"]["Customer"] = "Ospedale Rossi";
+    std::ofstream(folder.path() / "b.kvxoffer", std::ios::binary) << edited.dump(2);
+    const ToolRun changed =
+        Korvexa("offer " + folder.Quoted("b.kvxoffer") + " --report " + folder.Quoted("b.pdf"), true);
+    ASSERT_EQ(changed.status, 0) << changed.out;
+    EXPECT_NE(changed.out.find("was saved with the catalogue 250; it is shown with the catalogue 380"),
+              std::string::npos)
+        << changed.out;
+    EXPECT_NE(changed.out.find("Price changed: " + offer["Lines"][0]["Description"].get<std::string>()),
+              std::string::npos)
+        << changed.out;
+    const ToolRun asJson = Korvexa("offer " + folder.Quoted("b.kvxoffer") + " --format json");
+    const nlohmann::json differences = nlohmann::json::parse(asJson.out)["Results"][0]["Differences"];
+    ASSERT_EQ(differences.size(), 2u) << differences.dump(1);
+    EXPECT_EQ(differences[0]["Kind"], "CatalogueChanged");
+    EXPECT_EQ(differences[1]["Kind"], "PriceChanged");
+    EXPECT_EQ(differences[1]["PriceThen"], price + 100);
+    EXPECT_EQ(differences[1]["PriceNow"], price);
+    FILE* pipe = popen(("pdftotext " + folder.Quoted("b.pdf") + " -").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string pdfText;
+    char buffer[4096];
+    for (std::size_t read = 0; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        pdfText.append(buffer, read);
+    pclose(pipe);
+    EXPECT_NE(pdfText.find("Ospedale Rossi"), std::string::npos) << pdfText;
+
+    nlohmann::json gone = offer;
+    gone["Configuration"]["InverterCabinetId"] = 99999;
+    std::ofstream(folder.path() / "gone.kvxoffer", std::ios::binary) << gone.dump();
+    std::ofstream(folder.path() / "cut.kvxoffer", std::ios::binary) << saved.str().substr(0, 200);
+    std::ofstream(folder.path() / "params.kvxoffer", std::ios::binary) << R"({"InputCfg": {"Value": 1}})";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"offer " + folder.Quoted("missing.kvxoffer"), 3,
+         "The offer file \"" + (folder.path() / "missing.kvxoffer").string() +
+             "\" cannot be read: it does not exist"},
+        {"offer " + folder.Quoted("cut.kvxoffer"), 3,
+         "is damaged or incomplete: it stops being readable at line "},
+        {"offer " + folder.Quoted("params.kvxoffer"), 3, "params.kvxoffer\" is not an offer"},
+        {"offer " + folder.Quoted("gone.kvxoffer"), 1, "gone.kvxoffer\" is no longer offered"},
+        {"offer", 2, "offer needs the offer's FILE"},
+        {search + " --save-offer " + folder.Quoted("a.json"), 2, "must end in .kvxoffer"},
+        {search + " --save-offer " + folder.Quoted("none/a.kvxoffer"), 4,
+         "cannot be written: its folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Korvexa(c.arguments, true);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+    }
+}

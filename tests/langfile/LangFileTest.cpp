@@ -36,7 +36,7 @@ const IdRange kFamilies[] = {
     {"IDS_RESULTS", 5, 60},    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
     {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
-    {"IDS_OFFER", 1, 20},
+    {"IDS_OFFER", 1, 20},      {"IDS_OFFER", 30, 49},
 };
 
 struct Filled {
@@ -48,6 +48,22 @@ struct Filled {
 // as texts gets "%s"; the duration texts receive whole numbers of hours and minutes.
 const Filled kFilledTexts[] = {
     {"IDS_OFFER_08", "%d"},        // days an offer is valid
+    {"IDS_OFFER_30", "%s%s"},      // offer file, why it cannot be read
+    {"IDS_OFFER_31", "%s%s"},      // offer file, largest size
+    {"IDS_OFFER_32", "%s"},        // offer file
+    {"IDS_OFFER_33", "%s%s"},      // offer file, line and column
+    {"IDS_OFFER_34", "%s"},        // file
+    {"IDS_OFFER_35", "%s%s"},      // offer file, its format version
+    {"IDS_OFFER_36", "%s%s"},      // offer file, the field at fault
+    {"IDS_OFFER_37", "%s%s"},      // offer file, why it cannot be written
+    {"IDS_OFFER_38", "%s"},        // offer file
+    {"IDS_OFFER_39", "%s%s%s"},    // item, price then, price now
+    {"IDS_OFFER_40", "%s%d%d"},    // item, quantity then, quantity now
+    {"IDS_OFFER_41", "%s"},        // item
+    {"IDS_OFFER_42", "%s"},        // item
+    {"IDS_OFFER_43", "%s%s"},      // catalogue then, catalogue now
+    {"IDS_OFFER_44", "%s"},        // date and time the offer was saved
+    {"IDS_OFFER_49", "%s%s%s"},    // offer file, catalogue then, catalogue now
     {"IDS_COMMON_39", "%d"},       // minutes
     {"IDS_COMMON_40", "%d"},       // hours
     {"IDS_COMMON_41", "%d%d"},     // hours, minutes

@@ -159,7 +159,8 @@ void WriteComponentsCsv(std::ostream& out, TUps& ups, const TResultContext& cont
 }
 
 void WriteResults(std::ostream& out, TOutputFormat format, std::vector<TUps>& results,
-                  const TResultContext& context, std::int64_t evaluationMs, bool dividedByCategory) {
+                  const TResultContext& context, std::int64_t evaluationMs, bool dividedByCategory,
+                  const std::function<void(std::size_t index, TJson& result)>& addFields) {
     switch (format) {
     case TOutputFormat::Text:
         WriteText(out, results, context);
@@ -194,6 +195,9 @@ void WriteResults(std::ostream& out, TOutputFormat format, std::vector<TUps>& re
             result["Preview"] = ToJson(texts.preview);
             result["Energy"] = EnergyJson(texts.energy.Energy, context);
             result["RuntimeCurve"] = CurveJson(texts.energy.Curve);
+            if (addFields) {
+                addFields(list.size(), result);
+            }
             list.push_back(result);
         }
         document["Results"] = list;

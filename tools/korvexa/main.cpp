@@ -10,6 +10,7 @@
 #include "base/TextUtils.h"
 #include "core/Arithmetic.h"
 #include "core/CandidateSearch.h"
+#include "core/SavedOffer.h"
 #include "core/SearchParametersCheck.h"
 #include "db/CatalogueChecks.h"
 #include "db/DatabasePassword.h"
@@ -19,10 +20,12 @@
 #include "interface/Selectors.h"
 #include "lang/TranslatedTexts.h"
 #include "platform/Folders.h"
+#include "platform/VersionStamp.h"
 #include "report/ReportExport.h"
 #include "results/ReportContentBuilder.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 
@@ -59,6 +62,9 @@ constexpr const char* kUsage = R"(Usage: korvexa COMMAND [OPTIONS]
 
 Commands:
   search      size configurations for a load
+  offer FILE  open a saved offer (.kvxoffer) again: its configuration rebuilt from the installed
+              databases and price list, what changed since it was saved listed on stderr (in JSON
+              as "Differences" beside the result)
   runtime     runtime of one ready-made model (--model, --power, --runtime)
   families    the product families
   models      the runtime selector's models of a family (--family)
@@ -81,7 +87,12 @@ Search options (--input and --output are required):
   --params FILE                   search parameters as JSON (options override it)
   --report FILE                   also write a configuration's report: PDF, RTF, the components
                                   list (CSV) or the workbook (XLSX), by FILE's extension
-  --result N                      the configuration --report writes (default 1, the first)
+  --save-offer FILE               also save a configuration as an offer (FILE ends in .kvxoffer)
+  --result N                      the configuration --report and --save-offer take (default 1, the
+                                  first)
+
+Offer options:
+  --report FILE                   write the offer's report as search does
 
 Runtime options:
   --model ID-OR-NAME  --power VALUE[VA|kVA|W|kW|%]  --runtime MINUTES|H:MM
@@ -95,6 +106,7 @@ Common options:
 
 struct TOptions {
     std::string command;
+    std::optional<std::string> file; // the offer command's file
     std::map<std::string, std::string> values;
     std::vector<std::string> families;
     std::vector<std::string> flags;
@@ -154,28 +166,12 @@ std::optional<std::string> UnreadableFile(const std::string& file) {
 }
 
 TOptions Parse(int argc, char** argv) {
-    static const std::vector<std::string> withValue = {"--input",
-                                                       "--output",
-                                                       "--voltage",
-                                                       "--power",
-                                                       "--runtime",
-                                                       "--load",
-                                                       "--battery-cabinets",
-                                                       "--family",
-                                                       "--cabinet",
-                                                       "--structure",
-                                                       "--technology",
-                                                       "--redundancy",
-                                                       "--margin",
-                                                       "--params",
-                                                       "--model",
-                                                       "--root",
-                                                       "--settings",
-                                                       "--catalogue",
-                                                       "--language",
-                                                       "--format",
-                                                       "--report",
-                                                       "--result"};
+    static const std::vector<std::string> withValue = {
+        "--input",      "--output",           "--voltage",   "--power",    "--runtime",
+        "--load",       "--battery-cabinets", "--family",    "--cabinet",  "--structure",
+        "--technology", "--redundancy",       "--margin",    "--params",   "--model",
+        "--root",       "--settings",         "--catalogue", "--language", "--format",
+        "--report",     "--result",           "--save-offer"};
     static const std::vector<std::string> flags = {
         "--ul",        "--no-batteries", "--power-scalable",       "--runtime-scalable",
         "--long-life", "--hide-prices",  "--size-for-end-of-life", "--all",
@@ -200,6 +196,8 @@ TOptions Parse(int argc, char** argv) {
             options.flags.push_back(arg);
         } else if (!arg.empty() && arg[0] != '-' && options.command.empty()) {
             options.command = arg;
+        } else if (!arg.empty() && options.command == "offer" && !options.file) {
+            options.file = arg;
         } else {
             Usage("unknown option " + arg.substr(0, arg.find('=')));
         }
@@ -541,8 +539,8 @@ void ApplySearchOptions(TEngine& engine, const TOptions& options) {
 std::optional<std::pair<std::string, TSaveFormat>> ReportRequest(const TOptions& options) {
     const std::optional<std::string> file = options.Value("--report");
     if (!file) {
-        if (options.Value("--result"))
-            Usage("--result goes with --report");
+        if (options.Value("--result") && !options.Value("--save-offer"))
+            Usage("--result goes with --report or --save-offer");
         return std::nullopt;
     }
     TSaveFormat format = TSaveFormat::sfPdf;
@@ -551,11 +549,19 @@ std::optional<std::pair<std::string, TSaveFormat>> ReportRequest(const TOptions&
     return std::make_pair(*file, format);
 }
 
-// Writes the report of the chosen configuration of the results, when one was asked for.
-int WriteReport(TEngine& engine, const TOptions& options) {
-    const auto request = ReportRequest(options);
-    if (!request)
-        return kExitFound;
+// The offer file --save-offer names, checked before anything is searched.
+std::optional<std::string> SaveOfferRequest(const TOptions& options) {
+    const std::optional<std::string> file = options.Value("--save-offer");
+    if (file && !(file->size() > kOfferFileExtension.size() &&
+                  SameText(std::string_view(*file).substr(file->size() - kOfferFileExtension.size()),
+                           kOfferFileExtension))) {
+        Usage("--save-offer: '" + *file + "' must end in " + std::string(kOfferFileExtension));
+    }
+    return file;
+}
+
+// The result --result chooses (from 1), refused when the search found fewer.
+std::size_t ChosenResult(TEngine& engine, const TOptions& options) {
     std::size_t index = 1;
     if (const std::optional<std::string> result = options.Value("--result")) {
         std::size_t parsed = 0;
@@ -567,6 +573,60 @@ int WriteReport(TEngine& engine, const TOptions& options) {
     if (index > engine.Results->size())
         throw TRefusal{"--result " + std::to_string(index) + ": the search found " +
                        std::to_string(engine.Results->size()) + " configurations"};
+    return index;
+}
+
+// What the command line puts into an offer or a report of its own: today's date and the engineer's
+// settings. No number is proposed here: the counter moves only for offers the user saves from the dialog.
+TOfferDetails CommandLineOfferDetails(const TEngine& engine) {
+    TOfferDetails offer;
+    offer.Date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    offer.Engineer = engine.Setup.Offer.Engineer;
+    offer.Company = engine.Setup.Offer.Company;
+    offer.Contact = engine.Setup.Offer.Contact;
+    return offer;
+}
+
+// Where an offer comes from or is opened in: this program, the catalogue and the product database.
+TOfferSource OfferSourceNow(TEngine& engine) {
+    TOfferSource source;
+    source.SavedAt =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+    TFileVersion program;
+    if (ReadVersionStamp(ModuleFileName(nullptr), program)) {
+        source.ProgramVersion = VersionText(program);
+    }
+    source.CatalogueCode = engine.Setup.CatalogueCode;
+    TInfoVersion data{};
+    if (engine.Ups->GetDataInfoVersion(data)) {
+        source.DatabaseVersion =
+            VersionText({static_cast<std::uint16_t>(data.wMajor), static_cast<std::uint16_t>(data.wMinor),
+                         static_cast<std::uint16_t>(data.wRelease), static_cast<std::uint16_t>(data.wBuild)});
+    }
+    return source;
+}
+
+// Saves the chosen configuration of the results as an offer, when one was asked for.
+void SaveOffer(TEngine& engine, const TOptions& options, const TResultContext& context) {
+    const std::optional<std::string> file = SaveOfferRequest(options);
+    if (!file)
+        return;
+    const TUps& ups = (*engine.Results)[ChosenResult(engine, options) - 1];
+    const TSavedOffer offer =
+        MakeSavedOffer(ups, engine.SearchParameters, engine.Setup.ConfigurationType,
+                       CommandLineOfferDetails(engine), context, OfferSourceNow(engine));
+    if (const TOfferFault fault = StoreSavedOffer(fs::u8path(*file), offer))
+        throw TReportFailure{OfferFaultMessage(fault, *file, engine.Languages)};
+    std::cerr << "korvexa: offer saved to " << *file << "\n";
+}
+
+// Writes the report of the chosen configuration of the results, when one was asked for; with the offer's
+// own details when it comes from one.
+int WriteReport(TEngine& engine, const TOptions& options, const TOfferDetails* details = nullptr) {
+    const auto request = ReportRequest(options);
+    if (!request)
+        return kExitFound;
+    const std::size_t index = ChosenResult(engine, options);
 
     // The report is drawn without any display.
     static int argc = 3;
@@ -579,13 +639,7 @@ int WriteReport(TEngine& engine, const TOptions& options) {
     TEngineContext context = EngineContext(engine);
     TUps& ups = (*engine.Results)[index - 1];
     TReportContent content = BuildReportContent(context, engine.SearchParameters, ups);
-    // No number is proposed here: the counter moves only for offers the user saves from the dialog.
-    TOfferDetails offer;
-    offer.Date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
-    offer.Engineer = engine.Setup.Offer.Engineer;
-    offer.Company = engine.Setup.Offer.Company;
-    offer.Contact = engine.Setup.Offer.Contact;
-    AddOfferDetails(content, context, offer);
+    AddOfferDetails(content, context, details ? *details : CommandLineOfferDetails(engine));
     const QString templateFile = QDir(QString::fromStdString(engine.Setup.RootPath))
                                      .filePath(QStringLiteral("Reports/MainReport.fr3"));
     const TSaveOutcome outcome =
@@ -599,6 +653,7 @@ int WriteReport(TEngine& engine, const TOptions& options) {
 
 int Search(TEngine& engine, const TOptions& options, const TResultContext& context) {
     ReportRequest(options);
+    SaveOfferRequest(options);
     ApplySearchOptions(engine, options);
     if (!CheckSearch(engine, options)) {
         return kExitBadArguments;
@@ -614,7 +669,97 @@ int Search(TEngine& engine, const TOptions& options, const TResultContext& conte
     }
     WriteResults(std::cout, Format(options), *engine.Results, context, elapsed,
                  engine.Ups->DivideItemsListByCategory());
+    SaveOffer(engine, options, context);
     return WriteReport(engine, options);
+}
+
+const char* DifferenceKindName(TOfferDifferenceKind kind) {
+    switch (kind) {
+    case TOfferDifferenceKind::odPriceChanged:
+        return "PriceChanged";
+    case TOfferDifferenceKind::odQuantityChanged:
+        return "QuantityChanged";
+    case TOfferDifferenceKind::odNoLongerOffered:
+        return "NoLongerOffered";
+    case TOfferDifferenceKind::odNewItem:
+        return "NewItem";
+    case TOfferDifferenceKind::odCatalogueChanged:
+        return "CatalogueChanged";
+    }
+    return "";
+}
+
+TJson DifferencesJson(const std::vector<TOfferDifference>& differences, const TEngine& engine) {
+    TJson list = TJson::array();
+    for (const TOfferDifference& d : differences) {
+        const auto price = [&](Currency amount) {
+            return d.PricesCompared ? TJson(amount.ToDouble()) : TJson(nullptr);
+        };
+        list.push_back(TJson{{"Kind", DifferenceKindName(d.Kind)},
+                             {"Description", d.Description},
+                             {"ProductCode", d.ProductCode},
+                             {"QuantityThen", d.QuantityThen},
+                             {"QuantityNow", d.QuantityNow},
+                             {"PriceThen", price(d.PriceThen)},
+                             {"PriceNow", price(d.PriceNow)},
+                             {"Text", OfferDifferenceText(d, engine.Languages, engine.Setup)}});
+    }
+    return list;
+}
+
+// Opens a saved offer again on the installation: rebuilt, written like one search result, its
+// differences listed, its report written with its own details.
+int Offer(TEngine& engine, const TOptions& options, const TResultContext& context) {
+    if (!options.file) {
+        Usage("offer needs the offer's FILE");
+    }
+    ReportRequest(options);
+    if (options.Value("--save-offer")) {
+        Usage("--save-offer goes with search");
+    }
+    const std::string& file = *options.file;
+    TSavedOffer offer;
+    if (const TOfferFault fault = LoadSavedOffer(fs::u8path(file), offer)) {
+        throw TCannotOpen{OfferFaultMessage(fault, file, engine.Languages)};
+    }
+    const TOfferSource now = OfferSourceNow(engine);
+    const TFormatSettings& settings = engine.Setup.FormatSettings;
+    if (offer.CatalogueCode != now.CatalogueCode) {
+        std::cerr << "korvexa: "
+                  << FormatText(engine.Languages.GetTranslation("IDS_OFFER_49"),
+                                {file, offer.CatalogueCode, now.CatalogueCode}, settings)
+                  << "\n";
+    }
+    engine.Setup.ConfigurationType = offer.Selector;
+    TRebuiltOffer rebuilt;
+    const auto started = std::chrono::steady_clock::now();
+    if (const TOfferFault fault =
+            RebuildSavedOffer(offer, *engine.Selection, *engine.Results, context, now, rebuilt)) {
+        std::cerr << "korvexa: " << OfferFaultMessage(fault, file, engine.Languages) << "\n";
+        return kExitNothingFound;
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    const TOutputFormat format = Format(options);
+    // The catalogue's change has its own warning above.
+    std::vector<TOfferDifference> differences;
+    std::copy_if(
+        rebuilt.Differences.begin(), rebuilt.Differences.end(), std::back_inserter(differences),
+        [](const TOfferDifference& d) { return d.Kind != TOfferDifferenceKind::odCatalogueChanged; });
+    if (format != TOutputFormat::Json && !differences.empty()) {
+        std::cerr << "korvexa: "
+                  << FormatText(engine.Languages.GetTranslation("IDS_OFFER_44"), {offer.SavedAt}, settings)
+                  << "\n";
+        for (const TOfferDifference& d : differences) {
+            std::cerr << "  " << OfferDifferenceText(d, engine.Languages, engine.Setup) << "\n";
+        }
+    }
+    WriteResults(std::cout, format, *engine.Results, context, elapsed,
+                 engine.Ups->DivideItemsListByCategory(), [&](std::size_t, TJson& result) {
+                     result["Differences"] = DifferencesJson(rebuilt.Differences, engine);
+                 });
+    return WriteReport(engine, options, &offer.Details);
 }
 
 std::vector<TWizardRuntimeInverterCabinet> AllModels(TEngine& engine) {
@@ -818,8 +963,8 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return options.command.empty() && !options.Has("--help") ? kExitBadArguments : kExitFound;
         }
-        static const std::vector<std::string> commands = {"search", "runtime",    "families",
-                                                          "models", "catalogues", "devices"};
+        static const std::vector<std::string> commands = {"search",     "runtime", "families", "models",
+                                                          "catalogues", "devices", "offer"};
         if (std::find(commands.begin(), commands.end(), options.command) == commands.end()) {
             Usage("unknown command " + options.command);
         }
@@ -843,6 +988,9 @@ int main(int argc, char** argv) {
             engine.Setup, engine.SearchParameters, engine.Languages};
         if (options.command == "search") {
             return Search(engine, options, context);
+        }
+        if (options.command == "offer") {
+            return Offer(engine, options, context);
         }
         if (options.command == "runtime") {
             return Runtime(engine, options, context);
