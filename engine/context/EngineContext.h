@@ -6,6 +6,7 @@
 
 #include "base/GlobalSetupData.h"
 #include "core/ProductData.h"
+#include "core/SavedOffer.h"
 #include "core/SearchParameters.h"
 #include "core/SelectionEngine.h"
 #include "core/Ups.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kvx {
@@ -37,6 +39,11 @@ struct TEngineContext {
     std::function<bool(std::vector<std::uint8_t>& png)> GetReportHeaderImage = nullptr;
     // Moves the offer counter of the settings file on and returns it; 0 when the file cannot take it.
     std::function<std::int64_t()> AdvanceOfferCounter = nullptr;
+    // What a saved offer records of the installation: catalogue, product database and program versions and
+    // the time now.
+    std::function<TOfferSource()> OfferSource = nullptr;
+    // Puts a saved or opened offer file first in the user's recent offers.
+    std::function<void(const std::string& file)> RememberOffer = nullptr;
 };
 
 } // namespace kvx

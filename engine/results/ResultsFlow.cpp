@@ -75,10 +75,22 @@ void TResultsFlow::ShowBrowser() {
     Track(browser, SLOT(BrowserClosed(int)));
 }
 
-void TResultsFlow::ShowCustomize(TUps* ups, const TSearchParameters& parameters) {
+bool TResultsFlow::StartWithOffer(TUps* ups, const TSearchParameters& parameters, const TOpenedOffer& offer) {
+    TFrmCustomizeResult* customize = ShowCustomize(ups, parameters);
+    if (!customize)
+        return false;
+    offerShown_ = true;
+    customize->SetOffer(offer.Details);
+    customize->SetOfferFile(offer.File);
+    if (!offer.ReadOnlyReason.isEmpty())
+        customize->SetReadOnly(offer.ReadOnlyReason);
+    return true;
+}
+
+TFrmCustomizeResult* TResultsFlow::ShowCustomize(TUps* ups, const TSearchParameters& parameters) {
     if (!ups) {
         Leave();
-        return;
+        return nullptr;
     }
     TEngineWaitCursor wait;
     TFrmCustomizeResult* customize = nullptr;
@@ -87,6 +99,7 @@ void TResultsFlow::ShowCustomize(TUps* ups, const TSearchParameters& parameters)
     customize->SetSearchParameters(parameters);
     customize->show();
     Track(customize, SLOT(CustomizeClosed(int)));
+    return customize;
 }
 
 void TResultsFlow::Leave() {
@@ -175,6 +188,11 @@ void TResultsFlow::ResultsLeft(int exitValue, TUps* selected, const TSearchParam
 void TResultsFlow::CustomizeClosed(int exitValue) {
     current_ = nullptr;
     const TConfigurationType type = context_.Setup.ConfigurationType;
+    if (std::exchange(offerShown_, false) && !(type == ctRuntime && exitValue == TFrmCustomizeResult::evOk)) {
+        // An opened offer came from the welcome view, not from a search: there is no preview to go back to.
+        Leave();
+        return;
+    }
     if (context_.Setup.DebugMode && type == ctBase) {
         ShowBrowser();
         return;

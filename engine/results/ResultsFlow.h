@@ -5,15 +5,19 @@
 // the engine state it works on.
 
 #include "context/EngineContext.h"
+#include "core/OfferDetails.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
 namespace kvx {
+
+class TFrmCustomizeResult;
 
 class TResultsFlow : public QObject {
     Q_OBJECT
@@ -34,6 +38,16 @@ public:
     // Shows the wizard of a selector start; false when there is none.
     bool Start();
 
+    // A saved offer opened again: its configuration (an entry of the results list) with its details.
+    struct TOpenedOffer {
+        TOfferDetails Details;
+        QString File;
+        QString ReadOnlyReason; // empty: the offer may be changed and saved
+    };
+    // Shows the customisation of an opened offer; leaving it goes back to the host's welcome view (the
+    // runtime selector's "change parameters" goes on to its wizard, as it says).
+    bool StartWithOffer(TUps* ups, const TSearchParameters& parameters, const TOpenedOffer& offer);
+
     // The dialog on screen, nullptr when the user has left.
     QWidget* CurrentDialog() const;
 
@@ -49,7 +63,8 @@ private:
     void ShowResults();
     void ShowPreview();
     void ShowBrowser();
-    void ShowCustomize(TUps* ups, const TSearchParameters& parameters);
+    // The customisation dialog, or nullptr when there is no configuration.
+    TFrmCustomizeResult* ShowCustomize(TUps* ups, const TSearchParameters& parameters);
     void ResultsLeft(int exitValue, TUps* selected, const TSearchParameters& parameters);
     void Leave();
     bool Track(QWidget* dialog, const char* slot);
@@ -61,6 +76,8 @@ private:
     QPointer<QWidget> current_;
     // The advanced selector's device list is on screen (it leads to the search wizard).
     bool deviceListShown_ = false;
+    // The customisation on screen shows an offer opened from its file.
+    bool offerShown_ = false;
 };
 
 } // namespace kvx

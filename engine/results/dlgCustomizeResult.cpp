@@ -10,6 +10,7 @@
 #include "core/Batteries.h"
 #include "core/BillOfMaterials.h"
 #include "core/MoneyTexts.h"
+#include "core/SavedOffer.h"
 #include "core/TechnicalData.h"
 #include "dlgAccessories.h"
 #include "dlgBatteryChargers.h"
@@ -58,6 +59,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 
@@ -92,6 +94,7 @@ constexpr int kPriceBarHeight = 41;
 constexpr int kRuntimeOkWidth = 250;
 constexpr int kSideButtonWidth = 90;
 constexpr int kOfferButtonWidth = 130;
+constexpr int kSaveOfferButtonWidth = 130;
 // The space between an option button's picture and its text.
 constexpr int kPictureSpacing = 10;
 
@@ -379,7 +382,10 @@ void TFrmCustomizeResult::CreateControls() {
     btnPrint_->setObjectName(QStringLiteral("btnPrint"));
     btnOffer_ = new QPushButton(pnlCommands_);
     btnOffer_->setObjectName(QStringLiteral("btnOffer"));
+    btnSaveOffer_ = new QPushButton(pnlCommands_);
+    btnSaveOffer_->setObjectName(QStringLiteral("btnSaveOffer"));
     connect(btnOffer_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnOfferClick);
+    connect(btnSaveOffer_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnSaveOfferClick);
     connect(btnSave_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnSaveClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TFrmCustomizeResult::btnPrintClick);
     connect(pnlCommands_->ButtonOk(), &QPushButton::clicked, this, &TFrmCustomizeResult::btnOkClick);
@@ -387,7 +393,7 @@ void TFrmCustomizeResult::CreateControls() {
 
     for (QPushButton* button :
          {btnZoom_, btnChargers_, btnHardware_, btnManagement_, btnServices_, btnSave_, btnPrint_, btnOffer_,
-          pnlCommands_->ButtonOk(), pnlCommands_->ButtonCancel()}) {
+          btnSaveOffer_, pnlCommands_->ButtonOk(), pnlCommands_->ButtonCancel()}) {
         // Enter presses the focused button; elsewhere it means OK.
         button->setAutoDefault(true);
     }
@@ -425,6 +431,7 @@ void TFrmCustomizeResult::CreateControls() {
                         btnSave_,
                         btnPrint_,
                         btnOffer_,
+                        btnSaveOffer_,
                         pnlCommands_->ButtonOk(),
                         pnlCommands_->ButtonCancel()};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -463,6 +470,7 @@ void TFrmCustomizeResult::SetTexts() {
     btnSave_->setText(tr("IDS_RESULTS_40"));
     btnPrint_->setText(tr("IDS_RESULTS_41"));
     btnOffer_->setText(tr("IDS_OFFER_01"));
+    btnSaveOffer_->setText(tr("IDS_OFFER_50"));
     const bool runtime = context_.Setup.ConfigurationType == ctRuntime;
     pnlCommands_->ButtonOk()->setText(tr(runtime ? "IDS_RESULTS_42" : "IDS_COMMON_20"));
     pnlCommands_->ButtonCancel()->setText(tr(runtime ? "IDS_COMMON_46" : "IDS_COMMON_21"));
@@ -479,6 +487,8 @@ void TFrmCustomizeResult::SetUpLayout() {
     btnSave_->setGeometry(10, cancel->y(), kSideButtonWidth, cancel->height());
     btnPrint_->setGeometry(105, cancel->y(), kSideButtonWidth, cancel->height());
     btnOffer_->setGeometry(200, cancel->y(), kOfferButtonWidth, cancel->height());
+    btnSaveOffer_->setGeometry(200 + kOfferButtonWidth + 5, cancel->y(), kSaveOfferButtonWidth,
+                               cancel->height());
     if (context_.Setup.ConfigurationType == ctRuntime) {
         QPushButton* ok = pnlCommands_->ButtonOk();
         const int right = ok->x() + ok->width();
@@ -717,6 +727,21 @@ void TFrmCustomizeResult::UpdateExtraButtons() {
     ShowState(btnHardware_, !ups.Accessories.Hardware.empty(), HasChosen(ups.Accessories.Hardware));
     ShowState(btnManagement_, !ups.Accessories.Management.empty(), HasChosen(ups.Accessories.Management));
     ShowState(btnServices_, !ups.Accessories.Services.empty(), HasChosen(ups.Accessories.Services));
+    if (IsReadOnly()) {
+        // The pictures still say what the offer holds; the buttons say why nothing can change.
+        for (QPushButton* button : {btnChargers_, btnHardware_, btnManagement_, btnServices_}) {
+            button->setEnabled(false);
+            button->setToolTip(readOnlyReason_);
+        }
+    }
+}
+
+void TFrmCustomizeResult::SetReadOnly(const QString& reason) {
+    readOnlyReason_ = reason;
+    btnSaveOffer_->setEnabled(reason.isEmpty());
+    btnSaveOffer_->setToolTip(reason);
+    if (loaded_)
+        UpdateExtraButtons();
 }
 
 void TFrmCustomizeResult::FocusPage() {
@@ -891,6 +916,65 @@ void TFrmCustomizeResult::UseOfferNumber() {
     // file the counter still moves on here, so this window never proposes the same number twice.
     const std::int64_t next = context_.AdvanceOfferCounter ? context_.AdvanceOfferCounter() : 0;
     context_.Setup.Offer.NextNumber = next > 0 ? next : AdvancedOfferCounter(context_.Setup.Offer.NextNumber);
+}
+
+void TFrmCustomizeResult::btnSaveOfferClick() {
+    if (IsReadOnly() || !loaded_)
+        return;
+    const QString extension =
+        QString::fromLatin1(kOfferFileExtension.data(), static_cast<qsizetype>(kOfferFileExtension.size()));
+    TSaveFileRequest request;
+    if (offerFile_.isEmpty()) {
+        request.Folder = QString::fromStdString(context_.Setup.LastConfigSavePath);
+        const QString stem =
+            ProposedFileName(QString::fromStdString(OfferFileStem(offer_, tempUps_.ModelName)));
+        request.FileName = stem.isEmpty() ? QString() : stem + extension;
+    } else {
+        request.Folder = QFileInfo(offerFile_).absolutePath();
+        request.FileName = QFileInfo(offerFile_).fileName();
+    }
+    request.Filters = {QString::fromStdString(context_.Languages.GetTranslation("IDS_OFFER_51"))};
+    request.DefaultSuffix = extension.mid(1);
+    TSaveFileChoice choice;
+    if (AskSaveFileName(this, request, choice) && !choice.FileName.isEmpty()) {
+        QString file = choice.FileName;
+        // A model name may hold dots: the extension is added, never put in the place of a "last" one.
+        if (!file.endsWith(extension, Qt::CaseInsensitive))
+            file += extension;
+        SaveOfferTo(file);
+    }
+    FocusPage();
+}
+
+bool TFrmCustomizeResult::SaveOfferTo(const QString& file) {
+    const std::string shownName = QDir::toNativeSeparators(file).toStdString();
+    TOfferFault fault;
+    {
+        TEngineWaitCursor wait;
+        const TOfferSource source = context_.OfferSource ? context_.OfferSource() : TOfferSource{};
+        const TSavedOffer saved = MakeSavedOffer(
+            tempUps_, searchParameters_, context_.Setup.ConfigurationType, offer_, ResultContext(), source);
+        fault = StoreSavedOffer(std::filesystem::path(file.toStdU16String()), saved);
+    }
+    if (fault) {
+        ShowError(this, context_.Languages,
+                  {OfferFaultMessage(fault, shownName, context_.Languages), false, {}});
+        return false;
+    }
+    UseOfferNumber();
+    offerFile_ = QFileInfo(file).absoluteFilePath();
+    QString folder = QFileInfo(file).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    context_.Setup.LastConfigSavePath = QDir::toNativeSeparators(folder).toStdString();
+    if (context_.RememberOffer)
+        context_.RememberOffer(offerFile_.toStdString());
+    ShowInformation(this, context_.Languages,
+                    {FormatText(context_.Languages.GetTranslation("IDS_OFFER_52"), {shownName},
+                                context_.Setup.FormatSettings),
+                     false,
+                     {}});
+    return true;
 }
 
 QString TFrmCustomizeResult::TemplateFile() const {

@@ -80,6 +80,15 @@ public:
     // Who the offer goes to and its number; the report and the proposed file name show them.
     const TOfferDetails& Offer() const { return offer_; }
     void SetOffer(const TOfferDetails& offer) { offer_ = offer; }
+    // The offer file the configuration was opened from: saving the offer proposes it again.
+    void SetOfferFile(const QString& file) { offerFile_ = file; }
+    const QString& OfferFile() const { return offerFile_; }
+    // An offer of another catalogue is shown as it is: nothing may be added, and it is not saved again under
+    // this catalogue's prices. `reason` says so on the buttons that are off.
+    void SetReadOnly(const QString& reason);
+    bool IsReadOnly() const { return !readOnlyReason_.isEmpty(); }
+    // Writes the working copy as an offer to `file`; reports the outcome itself. True when written.
+    bool SaveOfferTo(const QString& file);
 
     // What the report of the working copy shows, as the dialog shows it now.
     TReportContent ReportContent() const;
@@ -133,6 +142,7 @@ private:
     void btnSaveClick();
     void btnPrintClick();
     void btnOfferClick();
+    void btnSaveOfferClick();
     // An offer saved or printed under the proposed number uses it up: the counter moves on.
     void UseOfferNumber();
     QString TemplateFile() const;
@@ -188,7 +198,10 @@ private:
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
     QPushButton* btnOffer_ = nullptr;
+    QPushButton* btnSaveOffer_ = nullptr;
     TOfferDetails offer_;
+    QString offerFile_;
+    QString readOnlyReason_;
     QMenu* mnuPopupVst_ = nullptr;
     QAction* mnuPopupVstCopy_ = nullptr;
 };

@@ -36,7 +36,7 @@ const IdRange kFamilies[] = {
     {"IDS_RESULTS", 5, 60},    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
     {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
-    {"IDS_OFFER", 1, 20},      {"IDS_OFFER", 30, 49},
+    {"IDS_OFFER", 1, 20},      {"IDS_OFFER", 30, 44},       {"IDS_OFFER", 49, 65},
 };
 
 struct Filled {
@@ -64,6 +64,11 @@ const Filled kFilledTexts[] = {
     {"IDS_OFFER_43", "%s%s"},      // catalogue then, catalogue now
     {"IDS_OFFER_44", "%s"},        // date and time the offer was saved
     {"IDS_OFFER_49", "%s%s%s"},    // offer file, catalogue then, catalogue now
+    {"IDS_OFFER_52", "%s"},        // file name
+    {"IDS_OFFER_53", "%s"},        // catalogue code
+    {"IDS_OFFER_54", "%s%s%s"},    // file name, catalogue then, catalogue now
+    {"IDS_OFFER_56", "%s%s"},      // offer name, date saved
+    {"IDS_OFFER_64", "%d%s"},      // quantity, unit price
     {"IDS_COMMON_39", "%d"},       // minutes
     {"IDS_COMMON_40", "%d"},       // hours
     {"IDS_COMMON_41", "%d%d"},     // hours, minutes

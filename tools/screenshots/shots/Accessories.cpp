@@ -5,9 +5,13 @@
 #include "SearchedEngine.h"
 
 #include "core/Batteries.h"
+#include "core/BillOfMaterials.h"
+#include "core/OfferChanges.h"
+#include "core/SavedOffer.h"
 #include "core/SelectionEngine.h"
 #include "results/dlgAccessories.h"
 #include "results/dlgBatteryChargers.h"
+#include "results/dlgOfferChanges.h"
 #include "results/dlgOfferDetails.h"
 
 #include <algorithm>
@@ -95,3 +99,52 @@ std::unique_ptr<QWidget> OfferDetails(const kvxshots::TContext& shot) {
 
 KVX_SCREENSHOT("engine-offer-details", "The details of an offer: customer, number, date, validity, engineer",
                OfferDetails, {});
+
+namespace {
+
+// An offer saved some weeks ago, opened again after the price list and the product data changed: a price
+// went up, a kit more is needed now, an accessory is no longer made.
+std::unique_ptr<QWidget> OfferChanges(const kvxshots::TContext& shot) {
+    auto searched = kvxshots::SearchSample(shot, 6, 240);
+    if (!searched)
+        return nullptr;
+    TUps ups = searched->Engine.Results->front();
+    if (!ups.Accessories.Services.empty())
+        ups.Accessories.Services.front().Quantity = 1;
+    const TResultContext context{
+        *searched->Engine.Ups,
+        searched->Engine.Setup.Database.Pricelist.IsValid ? searched->Engine.PriceList.get() : nullptr,
+        searched->Engine.Setup, searched->Engine.SearchParameters, searched->Engine.Languages};
+    const TOfferSource source{"2026-03-14T09:30:00", "", searched->Engine.Setup.CatalogueCode, ""};
+    TOfferDetails details;
+    details.OfferNumber = "KX-2026-0042";
+    TSavedOffer offer =
+        MakeSavedOffer(ups, searched->Engine.SearchParameters, ctBase, details, context, source);
+    if (offer.Lines.size() < 3) {
+        std::fprintf(stderr, "kvxscreenshots: the sample offer has too few lines\n");
+        return nullptr;
+    }
+    TComponentsDataList now;
+    TUps rebuilt = ups;
+    BuildComponentsList(rebuilt, now, context);
+    // What the offer said then, against what the installation says now.
+    offer.Lines[0].Price = offer.Lines[0].Price - Currency::FromInt(180);
+    offer.Lines[2].Quantity = std::max(1, offer.Lines[2].Quantity - 1);
+    offer.Lines.push_back(
+        {itHardwareAccessory, "IT.ACC-RS232", "Serial interface card", 1, Currency::FromInt(96)});
+    const std::vector<TOfferDifference> differences =
+        CompareOfferLines(offer, now, true, searched->Engine.Setup.CatalogueCode);
+    const std::string intro = OfferChangesIntro(offer, "KX-2026-0042 " + offer.ModelName,
+                                                searched->Engine.Languages, searched->Engine.Setup);
+    auto dialog = std::make_unique<TFrmOfferChanges>(
+        *searched->Context, intro,
+        OfferChangeRows(differences, searched->Engine.Languages, searched->Engine.Setup));
+    kvxshots::Adopt(*dialog, std::move(searched));
+    return dialog;
+}
+
+} // namespace
+
+KVX_SCREENSHOT("engine-offer-changes",
+               "A saved offer opened again: what changed in prices, quantities and items since it was saved",
+               OfferChanges, {});
