@@ -37,6 +37,7 @@ const IdRange kFamilies[] = {
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
     {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
     {"IDS_OFFER", 1, 20},      {"IDS_OFFER", 30, 44},       {"IDS_OFFER", 49, 65},
+    {"IDS_COMPARE", 1, 13},
 };
 
 struct Filled {
@@ -120,6 +121,9 @@ const Filled kFilledTexts[] = {
     {"IDS_ENERGY_12", "%.0n%s"},   // kg of CO2 a year, kg per kWh
     {"IDS_ENERGY_22", ""},         // formatted for its "80 %%" alone
     {"IDS_ENERGY_23", ""},         // formatted for its "80 %%" alone
+    {"IDS_COMPARE_05", "%.2n"},    // floor area in square metres
+    {"IDS_COMPARE_11", "%s%s"},    // a compared value, its mark
+    {"IDS_COMPARE_12", "%d%d"},    // page, pages
 };
 
 std::string Id(const IdRange& range, int number) {
