@@ -917,6 +917,8 @@ TEST(KorvexaTool, OffersAreSavedAndOpenedAgain) {
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
     }
+}
+
 // The configurations a search finds side by side, in the three output formats and the three files; with
 // --all the first six. The columns are the results in their order, and the cheapest price marked is the
 // lowest of the results' prices.
