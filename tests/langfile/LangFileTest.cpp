@@ -36,7 +36,7 @@ const IdRange kFamilies[] = {
     {"IDS_RESULTS", 5, 60},    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
     {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
-    {"IDS_OFFER", 1, 20},
+    {"IDS_OFFER", 1, 20},      {"IDS_COMPARE", 30, 38},
 };
 
 struct Filled {
