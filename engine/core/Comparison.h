@@ -72,6 +72,8 @@ struct TComparison {
     std::string Heading;        // the table's name, for the printed and saved forms
     std::string CaptionHeading; // the header of the captions' column
     std::string MarkedFormat;   // "%s (%s)": a marked value, then its mark
+    std::string PageFormat;     // "Page %d of %d", for the printed form
+    std::string DiffersNote;    // says how the printed form sets off the rows that differ
     std::vector<TComparisonColumn> Columns;
     std::vector<TComparisonRow> Rows;
     bool operator==(const TComparison&) const = default;

@@ -12,7 +12,10 @@
 #include "base/TextUtils.h"
 #include "lang/TranslatedTexts.h"
 
+#include <algorithm>
+#include <charconv>
 #include <initializer_list>
+#include <optional>
 #include <regex>
 #include <utility>
 #include <vector>
@@ -122,18 +125,27 @@ void CabinetForResults(bool (IProductData::*lookup)(std::int32_t, std::int32_t, 
     }
 }
 
-void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, TechnicalRows& rows) {
+// The inverter cabinet and the battery cabinet groups with what each weighs, as the technical data's
+// weight and size rows read them.
+struct CabinetWeights {
+    TDataForResults CabinetRecord;
+    float UpsWeight = 0.0f; // one UPS with its modules, inside kits and chargers, rounded as shown
+    TBatteryCabinetsGroupArray Groups;
+    std::vector<TDataForResults> GroupRecords;
+    std::vector<float> PerCabinet; // what one cabinet of each group weighs, rounded as shown
+};
+
+CabinetWeights GatherCabinetWeights(const TUps& ups, const TResultContext& context) {
     IProductData& data = context.Data;
     const std::int32_t cabinetType = context.Parameters.InverterCabinetType.Value;
     const TInverterCabinet& cabinet = ups.InverterCabinet;
     const TBatteryCabinets& batteryCabinets = ups.BatteryCabinets;
-    const std::int32_t parallel = cabinet.Quantity;
+    CabinetWeights weights;
 
-    TDataForResults cabinetRecord;
     CabinetForResults(&IProductData::GetInverterCabinetDataForResults, data, cabinet.ID, cabinetType,
-                      cabinetRecord);
+                      weights.CabinetRecord);
     double upsWeight =
-        static_cast<double>(cabinetRecord.Weight) +
+        static_cast<double>(weights.CabinetRecord.Weight) +
         static_cast<double>(cabinet.PM_Installed) *
             ItemWeight(&IProductData::GetPowerModuleDataForResults, data, cabinet.PowerModules.ID);
     const TBatteryKit& insideKit = cabinet.BatteryKits;
@@ -147,37 +159,67 @@ void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, Tec
         upsWeight += static_cast<double>(insideCharger.Quantity) *
                      ItemWeight(&IProductData::GetBatteryChargerDataForResults, data, insideCharger.ID);
     }
-    const float weight = RoundForDisplay(AsSingle(upsWeight));
+    weights.UpsWeight = RoundForDisplay(AsSingle(upsWeight));
 
-    const bool hasBatteryCabinets = batteryCabinets.TotalQuantity >= 1;
-    TBatteryCabinetsGroupArray groups;
-    std::vector<TDataForResults> groupRecords;
+    if (batteryCabinets.TotalQuantity < 1) {
+        return weights;
+    }
+    BuildBatteryCabinetGroups(ups, weights.Groups);
+    const TBatteryKit& outsideKit = batteryCabinets.BatteryKits;
+    const double kitWeight =
+        static_cast<double>(ItemWeight(&IProductData::GetKbDataForResults, data, outsideKit.ID)) *
+        outsideKit.Database.MultiplierToKb;
+    const double chargerWeight =
+        ItemWeight(&IProductData::GetBatteryChargerDataForResults, data, batteryCabinets.ExtraChargers.ID);
+    for (const TBatteryCabinetsGroup& group : weights.Groups) {
+        TDataForResults& record = weights.GroupRecords.emplace_back();
+        CabinetForResults(&IProductData::GetBatteryCabinetDataForResults, data, group.ID, cabinetType,
+                          record);
+        const double total = static_cast<double>(group.Quantity) * record.Weight +
+                             group.KB_Quantity * kitWeight + group.CB_Quantity * chargerWeight;
+        // A group without cabinets has nothing to weigh.
+        weights.PerCabinet.push_back(group.Quantity > 0 ? RoundForDisplay(AsSingle(total / group.Quantity))
+                                                        : 0.0f);
+    }
+    return weights;
+}
+
+// Width and depth in mm of a size the product data write as "W 600 × D 950 × H 2000 mm"; nothing for a
+// size in other units or one that cannot be read.
+std::optional<std::pair<double, double>> FloorSizeMm(const std::string& dimensions) {
+    static const std::regex size(R"(^\s*W\s*([0-9]+(?:\.[0-9]+)?)\s*(?:×|x|X)\s*D\s*([0-9]+(?:\.[0-9]+)?)\s*)"
+                                 R"((?:×|x|X)\s*H\s*[0-9][0-9.,]*\s*mm\s*$)");
+    std::smatch m;
+    if (!std::regex_match(dimensions, m, size)) {
+        return std::nullopt;
+    }
+    // Read without the locale: the product data write a point whatever the user's settings.
+    const auto number = [](const std::ssub_match& digits) {
+        double value = 0.0;
+        std::from_chars(&*digits.first, &*digits.first + digits.length(), value);
+        return value;
+    };
+    return std::pair{number(m[1]), number(m[2])};
+}
+
+void AddWeightsAndDimensions(const TUps& ups, const TResultContext& context, TechnicalRows& rows) {
+    const std::int32_t parallel = ups.InverterCabinet.Quantity;
+    const CabinetWeights weights = GatherCabinetWeights(ups, context);
+    const TDataForResults& cabinetRecord = weights.CabinetRecord;
+    const float weight = weights.UpsWeight;
+    const TBatteryCabinetsGroupArray& groups = weights.Groups;
+    const std::vector<TDataForResults>& groupRecords = weights.GroupRecords;
+
+    const bool hasBatteryCabinets = ups.BatteryCabinets.TotalQuantity >= 1;
     if (!hasBatteryCabinets) {
-        rows.Add(
-            rows.Text("IDS_RESULTS_27"),
-            rows.Format("IDS_RESULTS_30", {Money(static_cast<double>(parallel) * weight, rows.Settings())}));
+        rows.Add(rows.Text("IDS_RESULTS_27"),
+                 TotalWeightText(static_cast<double>(parallel) * weight, context));
     } else {
-        BuildBatteryCabinetGroups(ups, groups);
         rows.Add(rows.Text("IDS_RESULTS_28"), rows.Format("IDS_RESULTS_31", {parallel, weight}));
-
-        const TBatteryKit& outsideKit = batteryCabinets.BatteryKits;
-        const double kitWeight =
-            static_cast<double>(ItemWeight(&IProductData::GetKbDataForResults, data, outsideKit.ID)) *
-            outsideKit.Database.MultiplierToKb;
-        const double chargerWeight = ItemWeight(&IProductData::GetBatteryChargerDataForResults, data,
-                                                batteryCabinets.ExtraChargers.ID);
-        for (const TBatteryCabinetsGroup& group : groups) {
-            TDataForResults& record = groupRecords.emplace_back();
-            CabinetForResults(&IProductData::GetBatteryCabinetDataForResults, data, group.ID, cabinetType,
-                              record);
-            const double total = static_cast<double>(group.Quantity) * record.Weight +
-                                 group.KB_Quantity * kitWeight + group.CB_Quantity * chargerWeight;
-            // What one cabinet of the group weighs; a group without cabinets has nothing to weigh.
-            const float perCabinet =
-                group.Quantity > 0 ? RoundForDisplay(AsSingle(total / group.Quantity)) : 0.0f;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
             rows.Add(rows.Text("IDS_RESULTS_29"),
-                     rows.Format("IDS_RESULTS_31",
-                                 {static_cast<long long>(parallel) * group.Quantity, perCabinet}));
+                     rows.Format("IDS_RESULTS_31", {static_cast<long long>(parallel) * groups[i].Quantity,
+                                                    weights.PerCabinet[i]}));
         }
     }
 
@@ -386,6 +428,40 @@ void BuildPreviewData(TUps& ups, TDataForPreview& preview, const TResultContext&
         price += line.Price * line.Quantity;
     }
     preview.cPrice = price;
+}
+
+TCabinetTotals CabinetTotals(const TUps& ups, const TResultContext& context) {
+    const std::int64_t parallel = ups.InverterCabinet.Quantity;
+    const CabinetWeights weights = GatherCabinetWeights(ups, context);
+    TCabinetTotals totals;
+    totals.Cabinets = parallel * (1 + std::max<std::int64_t>(ups.BatteryCabinets.TotalQuantity, 0));
+    double weight = static_cast<double>(parallel) * weights.UpsWeight;
+    const std::optional<std::pair<double, double>> cabinetFloor =
+        FloorSizeMm(weights.CabinetRecord.Dimensions);
+    double floorMm2 =
+        cabinetFloor ? static_cast<double>(parallel) * cabinetFloor->first * cabinetFloor->second : 0.0;
+    bool floorKnown = cabinetFloor.has_value();
+    for (std::size_t i = 0; i < weights.Groups.size(); ++i) {
+        const double cabinets = static_cast<double>(parallel) * weights.Groups[i].Quantity;
+        weight += cabinets * weights.PerCabinet[i];
+        const std::optional<std::pair<double, double>> floor =
+            FloorSizeMm(weights.GroupRecords[i].Dimensions);
+        if (!floor) {
+            floorKnown = false;
+        } else {
+            floorMm2 += cabinets * floor->first * floor->second;
+        }
+    }
+    totals.WeightKg = weight;
+    if (floorKnown) {
+        totals.FootprintM2 = floorMm2 / 1.0e6;
+    }
+    return totals;
+}
+
+std::string TotalWeightText(double kg, const TResultContext& context) {
+    return FormatText(context.Languages.GetTranslation("IDS_RESULTS_30"),
+                      {Money(kg, context.Setup.FormatSettings)}, context.Setup.FormatSettings);
 }
 
 } // namespace kvx

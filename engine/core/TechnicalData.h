@@ -10,6 +10,7 @@
 #include "lang/Languages.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kvx {
@@ -27,6 +28,19 @@ std::string VoltageText(std::int32_t code, bool northAmerican, const TLanguages&
 // of the language (IDS_RESULTS_60); any other text, or a language without that text, stays as written.
 std::string LocalDimensions(const std::string& dimensions, const TLanguages& languages,
                             const TFormatSettings& settings);
+
+// The cabinets of a configuration as a whole: the inverter cabinets and battery cabinets of every UPS in
+// parallel, what they weigh together (the weights of the technical data's weight rows summed) and the floor
+// they stand on.
+struct TCabinetTotals {
+    std::int64_t Cabinets = 0;
+    double WeightKg = 0.0;
+    std::optional<double> FootprintM2; // nothing when a cabinet's size is missing or not in mm
+};
+TCabinetTotals CabinetTotals(const TUps& ups, const TResultContext& context);
+
+// A weight as the technical data's total weight row writes it ("1,250.5 kg").
+std::string TotalWeightText(double kg, const TResultContext& context);
 
 // Replaces `list` with the configuration's technical data. The runtime figures and the recharge time
 // are computed on the way and stored in the configuration.

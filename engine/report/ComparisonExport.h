@@ -21,6 +21,7 @@ struct TComparisonFileOptions {
     // The report's paper and margins as the template gives them, upright; the comparison turns them to
     // landscape.
     TReportPage Page;
+    QString FontFamily = QStringLiteral("Liberation Sans"); // the report template's
     QString Author; // the product name, for the PDF's document information
     // The workbook's currency format for the price row.
     QString MoneySymbol;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <vector>
 
 namespace kvx {
@@ -300,7 +301,13 @@ std::string CurrencyNumberFormat(const QString& symbol, int decimals) {
     return pattern;
 }
 
-bool WriteOfferWorkbook(const TReportContent& content, const QString& fileName, QString* error) {
+namespace {
+
+// The library writes only to a file of its own naming; the workbook is made in a private folder and then
+// put in place whole by the same rules as every other output. `fill` adds the sheets; false when one could
+// not be added.
+bool WriteWorkbookFile(const QString& fileName, QString* error,
+                       const std::function<bool(lxw_workbook*)>& fill) {
     const auto fail = [&](const QString& reason) {
         if (error)
             *error = QStringLiteral("%1 cannot be written: %2").arg(fileName, reason);
@@ -308,12 +315,10 @@ bool WriteOfferWorkbook(const TReportContent& content, const QString& fileName, 
     };
     if (const QString refusal = OutputRefusal(fileName); !refusal.isEmpty())
         return fail(refusal);
-    // The library writes only to a file of its own naming; it is made in a private folder and then put in
-    // place whole by the same rules as every other output.
     const QTemporaryDir folder;
     if (!folder.isValid())
         return fail(folder.errorString());
-    const QString work = folder.filePath(QStringLiteral("offer.xlsx"));
+    const QString work = folder.filePath(QStringLiteral("book.xlsx"));
     const QByteArray workName = QFile::encodeName(work);
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
@@ -322,21 +327,9 @@ bool WriteOfferWorkbook(const TReportContent& content, const QString& fileName, 
     lxw_workbook* book = workbook_new_opt(workName.constData(), &options);
     if (!book)
         return fail(QStringLiteral("the workbook cannot be started"));
-    TWorkbookWriter writer(content, book);
-    lxw_worksheet* components =
-        workbook_add_worksheet(book, SheetName(content.ComponentsSheetName, "Components").c_str());
-    std::string orderName = SheetName(content.OrderSheetName, "Order list");
-    if (QString::fromStdString(orderName).compare(
-            QString::fromStdString(SheetName(content.ComponentsSheetName, "Components")),
-            Qt::CaseInsensitive) == 0)
-        orderName += " 2";
-    lxw_worksheet* order = workbook_add_worksheet(book, orderName.substr(0, 31).c_str());
-    if (components)
-        writer.Components(components);
-    if (order)
-        writer.OrderList(order);
+    const bool filled = fill(book);
     const lxw_error closed = workbook_close(book);
-    if (!components || !order || closed != LXW_NO_ERROR)
+    if (!filled || closed != LXW_NO_ERROR)
         return fail(QString::fromUtf8(lxw_strerror(closed)));
 
     QByteArray bytes;
@@ -348,6 +341,113 @@ bool WriteOfferWorkbook(const TReportContent& content, const QString& fileName, 
     if (!WriteWholeFile(fileName, bytes, reason))
         return fail(reason);
     return true;
+}
+
+} // namespace
+
+bool WriteOfferWorkbook(const TReportContent& content, const QString& fileName, QString* error) {
+    return WriteWorkbookFile(fileName, error, [&](lxw_workbook* book) {
+        TWorkbookWriter writer(content, book);
+        lxw_worksheet* components =
+            workbook_add_worksheet(book, SheetName(content.ComponentsSheetName, "Components").c_str());
+        std::string orderName = SheetName(content.OrderSheetName, "Order list");
+        if (QString::fromStdString(orderName).compare(
+                QString::fromStdString(SheetName(content.ComponentsSheetName, "Components")),
+                Qt::CaseInsensitive) == 0)
+            orderName += " 2";
+        lxw_worksheet* order = workbook_add_worksheet(book, orderName.substr(0, 31).c_str());
+        if (components)
+            writer.Components(components);
+        if (order)
+            writer.OrderList(order);
+        return components && order;
+    });
+}
+
+bool WriteComparisonWorkbook(const TComparison& table, const TComparisonWorkbook& look,
+                             const QString& fileName, QString* error) {
+    return WriteWorkbookFile(fileName, error, [&](lxw_workbook* book) {
+        const QString wanted =
+            look.SheetName.isEmpty() ? QString::fromStdString(table.Heading) : look.SheetName;
+        lxw_worksheet* sheet = workbook_add_worksheet(book, SheetName(wanted, "Comparison").c_str());
+        if (!sheet)
+            return false;
+        lxw_format* heading = workbook_add_format(book);
+        format_set_bold(heading);
+        format_set_font_size(heading, 14);
+        lxw_format* header = workbook_add_format(book);
+        format_set_bold(header);
+        format_set_text_wrap(header);
+        format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
+        format_set_bottom(header, LXW_BORDER_THIN);
+        const auto cellFormat = [&](bool bold, bool shaded, bool money) {
+            lxw_format* format = workbook_add_format(book);
+            format_set_text_wrap(format);
+            format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+            if (bold)
+                format_set_bold(format);
+            // The rows that differ are set off as the dialog sets them off.
+            if (shaded) {
+                format_set_pattern(format, LXW_PATTERN_SOLID);
+                format_set_bg_color(format, 0xE8E8E8);
+            }
+            if (money)
+                format_set_num_format(format,
+                                      CurrencyNumberFormat(look.MoneySymbol, look.MoneyDecimals).c_str());
+            return format;
+        };
+        // [bold][shaded][money]
+        lxw_format* formats[2][2][2];
+        for (int bold = 0; bold < 2; ++bold)
+            for (int shaded = 0; shaded < 2; ++shaded)
+                for (int money = 0; money < 2; ++money)
+                    formats[bold][shaded][money] = cellFormat(bold != 0, shaded != 0, money != 0);
+
+        TColumnWidths widths;
+        const auto text = [&](lxw_row_t row, lxw_col_t column, const std::string& value, lxw_format* format) {
+            const std::string cell = CellText(value);
+            if (cell.empty())
+                return;
+            worksheet_write_string(sheet, row, column, cell.c_str(), format);
+            widths.Fit(column, cell);
+        };
+        lxw_row_t row = 0;
+        text(row, 0, table.Heading, heading);
+        row += 2;
+        text(row, 0, table.CaptionHeading, header);
+        for (std::size_t column = 0; column < table.Columns.size(); ++column) {
+            const TComparisonColumn& title = table.Columns[column];
+            const std::string shown =
+                title.Distinction.empty() ? title.Title : title.Title + "\n" + title.Distinction;
+            text(row, static_cast<lxw_col_t>(column + 1), shown, header);
+        }
+        worksheet_freeze_panes(sheet, row + 1, 1);
+        ++row;
+        for (std::size_t r = 0; r < table.Rows.size(); ++r) {
+            const TComparisonRow& cells = table.Rows[r];
+            const bool shaded = cells.Differs;
+            text(row, 0, cells.Caption, formats[1][shaded][0]);
+            for (std::size_t column = 0; column < cells.Values.size(); ++column) {
+                const lxw_col_t at = static_cast<lxw_col_t>(column + 1);
+                const bool marked = column < cells.Marked.size() && cells.Marked[column];
+                const std::optional<double> number =
+                    column < cells.Numbers.size() ? cells.Numbers[column] : std::nullopt;
+                if (number) {
+                    const bool money = cells.Kind == TComparisonRowKind::crPrice;
+                    worksheet_write_number(sheet, row, at, *number, formats[marked][shaded][money]);
+                    widths.Fit(at, MarkedValueText(table, r, column));
+                } else {
+                    text(row, at, MarkedValueText(table, r, column), formats[marked][shaded][0]);
+                }
+            }
+            ++row;
+        }
+        widths.Apply(sheet);
+        worksheet_set_landscape(sheet);
+        worksheet_fit_to_pages(sheet, 1, 0);
+        worksheet_repeat_columns(sheet, 0, 0);
+        return true;
+    });
 }
 
 } // namespace kvx

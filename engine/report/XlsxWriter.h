@@ -4,6 +4,7 @@
 // follows an edited quantity; and the order list beside it.
 
 #include "ReportContent.h"
+#include "core/Comparison.h"
 
 #include <QString>
 
@@ -24,5 +25,18 @@ std::string CurrencyNumberFormat(const QString& symbol, int decimals);
 // it was); a folder, a device or a pipe is refused. False with the reason ("<file> cannot be written:
 // ...") otherwise. Texts from the databases are always written as texts, never as formulas.
 bool WriteOfferWorkbook(const TReportContent& content, const QString& fileName, QString* error = nullptr);
+
+// How the comparison's sheet is named and its prices shown.
+struct TComparisonWorkbook {
+    QString SheetName; // empty: the table's heading
+    QString MoneySymbol;
+    int MoneyDecimals = 2;
+};
+
+// The comparison on one sheet: the captions down the first column, one column per configuration under its
+// title, the rows that differ shaded and the marked cells bold; the price and the number of cabinets as
+// numbers, every other value as the text shown. Written as WriteOfferWorkbook writes.
+bool WriteComparisonWorkbook(const TComparison& table, const TComparisonWorkbook& look,
+                             const QString& fileName, QString* error = nullptr);
 
 } // namespace kvx

@@ -36,7 +36,7 @@ const IdRange kFamilies[] = {
     {"IDS_RESULTS", 5, 60},    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
     {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
-    {"IDS_OFFER", 1, 20},      {"IDS_COMPARE", 30, 38},
+    {"IDS_OFFER", 1, 20},      {"IDS_COMPARE", 1, 13},      {"IDS_COMPARE", 30, 38},
 };
 
 struct Filled {
@@ -99,6 +99,9 @@ const Filled kFilledTexts[] = {
     {"IDS_ENERGY_12", "%.0n%s"},   // kg of CO2 a year, kg per kWh
     {"IDS_ENERGY_22", ""},         // formatted for its "80 %%" alone
     {"IDS_ENERGY_23", ""},         // formatted for its "80 %%" alone
+    {"IDS_COMPARE_05", "%.2n"},    // floor area in square metres
+    {"IDS_COMPARE_11", "%s%s"},    // a compared value, its mark
+    {"IDS_COMPARE_12", "%d%d"},    // page, pages
 };
 
 std::string Id(const IdRange& range, int number) {

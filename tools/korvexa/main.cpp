@@ -2,6 +2,7 @@
 // databases, catalogue, price list, language file and settings) and prints what the result dialogs
 // show, as text, JSON or CSV.
 
+#include "CompareOutput.h"
 #include "Output.h"
 #include "RecordJson.h"
 #include "base/BoundedFile.h"
@@ -82,6 +83,8 @@ Search options (--input and --output are required):
   --report FILE                   also write a configuration's report: PDF, RTF, the components
                                   list (CSV) or the workbook (XLSX), by FILE's extension
   --result N                      the configuration --report writes (default 1, the first)
+  --compare                       the configurations found side by side (the first six with --all);
+                                  with --report FILE, the comparison as PDF, XLSX or CSV
 
 Runtime options:
   --model ID-OR-NAME  --power VALUE[VA|kVA|W|kW|%]  --runtime MINUTES|H:MM
@@ -179,7 +182,7 @@ TOptions Parse(int argc, char** argv) {
     static const std::vector<std::string> flags = {
         "--ul",        "--no-batteries", "--power-scalable",       "--runtime-scalable",
         "--long-life", "--hide-prices",  "--size-for-end-of-life", "--all",
-        "--help"};
+        "--compare",   "--help"};
     TOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -537,9 +540,57 @@ void ApplySearchOptions(TEngine& engine, const TOptions& options) {
     }
 }
 
+// The comparison's file and its format, checked before anything is searched.
+std::optional<std::pair<std::string, TComparisonFormat>> CompareRequest(const TOptions& options) {
+    if (options.Value("--result"))
+        Usage("--result does not go with --compare: the comparison shows every configuration");
+    const std::optional<std::string> file = options.Value("--report");
+    if (!file)
+        return std::nullopt;
+    TComparisonFormat format = TComparisonFormat::cfPdf;
+    if (!ComparisonFormatOfFileName(QString::fromStdString(*file), format))
+        Usage("--report: '" + *file + "' must end in .pdf, .xlsx or .csv with --compare");
+    return std::make_pair(*file, format);
+}
+
+// Prints the comparison of the configurations found and saves it when a file was asked for.
+int Compare(TEngine& engine, const TOptions& options, const TResultContext& context) {
+    const std::vector<TUps>& found = *engine.Results;
+    if (found.size() < kMinComparedConfigurations)
+        throw TRefusal{"--compare: the search found " + std::to_string(found.size()) +
+                       " configuration, nothing to compare it with"};
+    const std::vector<TUps> compared(
+        found.begin(),
+        found.begin() + static_cast<std::ptrdiff_t>(std::min(found.size(), kMaxComparedConfigurations)));
+    TComparison table;
+    BuildComparison(compared, table, context);
+    WriteComparison(std::cout, Format(options), table);
+    const auto request = CompareRequest(options);
+    if (!request)
+        return kExitFound;
+    // The PDF is drawn without any display.
+    static int argc = 3;
+    static char name[] = "korvexa";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+    const QGuiApplication application(argc, argv);
+    const TSaveOutcome outcome =
+        SaveComparisonFile(table, request->second, QString::fromStdString(request->first), engine.Setup);
+    if (!outcome.Ok)
+        throw TReportFailure{"the comparison " + outcome.FileName.toStdString() +
+                             " could not be made: " + outcome.Reason.toStdString()};
+    std::cerr << "korvexa: comparison written to " << outcome.FileName.toStdString() << "\n";
+    return kExitFound;
+}
+
 // The report file and the save choice its extension stands for, checked before anything is searched.
 std::optional<std::pair<std::string, TSaveFormat>> ReportRequest(const TOptions& options) {
     const std::optional<std::string> file = options.Value("--report");
+    if (options.Has("--compare")) {
+        CompareRequest(options);
+        return std::nullopt;
+    }
     if (!file) {
         if (options.Value("--result"))
             Usage("--result goes with --report");
@@ -612,6 +663,8 @@ int Search(TEngine& engine, const TOptions& options, const TResultContext& conte
         std::cerr << "korvexa: " << engine.Languages.GetTranslation("IDS_MESSAGES_03") << "\n";
         return kExitNothingFound;
     }
+    if (options.Has("--compare"))
+        return Compare(engine, options, context);
     WriteResults(std::cout, Format(options), *engine.Results, context, elapsed,
                  engine.Ups->DivideItemsListByCategory());
     return WriteReport(engine, options);
