@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,7 @@ private slots:
     void PreviewClosed(int exitValue);
     void BrowserClosed(int exitValue);
     void CustomizeClosed(int exitValue);
+    void CompareClosed(int exitValue);
 
 private:
     bool ShowWizard(TWizardStep step = TWizardStep::wsFirst);
@@ -50,6 +52,9 @@ private:
     void ShowPreview();
     void ShowBrowser();
     void ShowCustomize(TUps* ups, const TSearchParameters& parameters);
+    // The comparison of the results-list entries `indices`; back from it goes to the preview, or with
+    // `fromBrowser` to the results browser.
+    void ShowCompare(std::vector<std::size_t> indices, bool fromBrowser);
     void ResultsLeft(int exitValue, TUps* selected, const TSearchParameters& parameters);
     void Leave();
     bool Track(QWidget* dialog, const char* slot);
@@ -61,6 +66,8 @@ private:
     QPointer<QWidget> current_;
     // The advanced selector's device list is on screen (it leads to the search wizard).
     bool deviceListShown_ = false;
+    // The comparison on screen was opened from the results browser rather than the preview.
+    bool compareFromBrowser_ = false;
 };
 
 } // namespace kvx
