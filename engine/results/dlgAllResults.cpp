@@ -34,7 +34,7 @@ constexpr int kDataTitleHeight = 25;
 constexpr int kBarMargin = 3;
 constexpr int kOkWidth = 250;
 constexpr int kOkGap = 5;
-constexpr int kCompareWidth = 120;
+constexpr int kCompareWidth = 100;
 // The tick's distance to its title's right end.
 constexpr int kTickRight = 6;
 
@@ -92,6 +92,8 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
     btnCompare_ = new QPushButton(pnlCommands_);
     btnCompare_->setObjectName(QStringLiteral("btnCompare"));
     btnCompare_->setGeometry(ok->x() - kOkGap - kCompareWidth, ok->y(), kCompareWidth, ok->height());
+    // The bar keeps its own buttons at their distance to its right edge; Compare follows Change parameters.
+    ok->installEventFilter(this);
     chkShowOnlyOpened_ = new QCheckBox(pnlCommands_);
     chkShowOnlyOpened_->setObjectName(QStringLiteral("chkShowOnlyOpened"));
     chkShowOnlyOpened_->move(10, 12);
@@ -234,6 +236,9 @@ void TFrmAllResults::btnCompareClick() {
 }
 
 bool TFrmAllResults::eventFilter(QObject* watched, QEvent* event) {
+    QPushButton* ok = pnlCommands_->ButtonOk();
+    if (watched == ok && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        btnCompare_->setGeometry(ok->x() - kOkGap - kCompareWidth, ok->y(), kCompareWidth, ok->height());
     if (event->type() == QEvent::Resize) {
         if (auto* title = qobject_cast<TFrameBarTitle*>(watched)) {
             // The tick keeps to its title's right end as the bar gives the title its width.

@@ -62,9 +62,9 @@ constexpr int kCellPadding = 5;
 // The band under a picture for the configuration's title and what sets it apart.
 constexpr int kTitleBandHeight = 40;
 // The pictures take this share of the grid's height, within these bounds.
-constexpr int kMinPictureHeight = 90;
+constexpr int kMinPictureHeight = 80;
 constexpr int kMaxPictureHeight = 220;
-constexpr int kPictureShareDivisor = 3;
+constexpr int kPictureShareDivisor = 4;
 constexpr int kPicturePadding = 4;
 constexpr int kSaveButtonWidth = 90;
 constexpr int kCustomizeWidth = 220;
@@ -329,7 +329,6 @@ void TFrmCompareResults::CreateControls() {
     };
     header_ = new TCompareHeader(selected, grid_);
     header_->setObjectName(QStringLiteral("hdrConfigurations"));
-    header_->setToolTip(tr("IDS_COMPARE_37"));
     header_->SetPictures(&pictures_);
     grid_->setHorizontalHeader(header_);
     grid_->setItemDelegate(new TCompareDelegate(selected, grid_));
@@ -405,6 +404,11 @@ void TFrmCompareResults::FillTable() {
         if (!column.Distinction.empty())
             title += QLatin1Char('\n') + Text(column.Distinction);
         model_->setHeaderData(c + 1, Qt::Horizontal, title);
+        // A title cut to its column can still be read in full, with how to select it.
+        model_->setHeaderData(c + 1, Qt::Horizontal,
+                              title + QLatin1Char('\n') +
+                                  Text(context_.Languages.GetTranslation("IDS_COMPARE_37")),
+                              Qt::ToolTipRole);
     }
     for (const TComparisonRow& row : comparison_.Rows) {
         QList<QStandardItem*> items;
@@ -484,8 +488,10 @@ void TFrmCompareResults::FitColumns() {
     grid_->setColumnWidth(0, kCaptionWidth);
     if (columns > 0) {
         const int share = std::max(kMinValueWidth, (room - kCaptionWidth) / columns);
+        // The last column takes what the division leaves, so that the columns reach the scroll bar.
+        const int rest = std::max(0, room - kCaptionWidth - share * columns);
         for (int c = 1; c <= columns; ++c)
-            grid_->setColumnWidth(c, share);
+            grid_->setColumnWidth(c, share + (c == columns ? rest : 0));
     }
 }
 

@@ -323,6 +323,11 @@ void TAllResultsTest::ticksEnableCompare() {
     sample.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sample.window));
     auto* compare = Child<QPushButton>(browser, "btnCompare");
+    // Compare sits on the command bar between the switch and Change parameters.
+    const QRect ok = Child<QPushButton>(browser, "ButtonOk")->geometry();
+    QVERIFY(compare->isVisible());
+    QVERIFY(compare->geometry().right() < ok.left() && compare->y() == ok.y());
+    QVERIFY(compare->x() > Child<QCheckBox>(browser, "chkShowOnlyOpened")->geometry().right());
     // A tick sits on its title's right end and reads by itself; clicking it does not open the title.
     QCheckBox* first = browser->Tick(0);
     QVERIFY(first && first->isVisible());
