@@ -70,7 +70,8 @@ public:
         double caption = Width(bold_, table_.CaptionHeading);
         for (const TComparisonRow& row : table_.Rows)
             caption = std::max(caption, Width(bold_, row.Caption));
-        captionWidth_ = std::clamp(caption + 2 * Mm(kCellPaddingMm), Mm(kMinCaptionMm), Mm(kMaxCaptionMm));
+        captionWidth_ =
+            std::clamp(caption + 2 * Mm(kCellPaddingMm) + Mm(1.0), Mm(kMinCaptionMm), Mm(kMaxCaptionMm));
 
         const std::vector<std::vector<std::size_t>> groups = ComparisonPageColumns(
             table_.Columns.size(), captionWidth_ / Mm(1), kMinColumnMm, content_.width() / Mm(1));
@@ -187,7 +188,8 @@ private:
 
     double TextHeight(const QFont& font, const std::string& text, double width) const {
         painter_.setFont(font);
-        const double inner = std::max(1.0, width - 2 * Mm(kCellPaddingMm));
+        // Measured a little narrower than drawn: a text that just fits must not wrap on the page unforeseen.
+        const double inner = std::max(1.0, width - 2 * Mm(kCellPaddingMm) - Mm(0.5));
         return painter_.boundingRect(QRectF(0, 0, inner, 1e7), Qt::TextWordWrap | Qt::AlignLeft, Q(text))
                    .height() +
                2 * Mm(kCellPaddingMm);
