@@ -406,6 +406,13 @@ TEST(KorvexaTool, ExitCodesAndMessages) {
          "found 3 configurations"},
         {"search --power 3kVA --input single --output single --runtime 10 --report /nonexistent/x.pdf", 4,
          "/nonexistent/x.pdf cannot be written: its folder does not exist"},
+        {"search --power 3kVA --input single --output single --runtime 10 --compare --report c.rtf", 2,
+         ".pdf, .xlsx or .csv with --compare"},
+        {"search --power 3kVA --input single --output single --runtime 10 --compare --result 2", 2,
+         "--result does not go with --compare"},
+        {"search --power 3kVA --input single --output single --runtime 10 --compare --report "
+         "/nonexistent/c.xlsx",
+         4, "/nonexistent/c.xlsx cannot be written: its folder does not exist"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Korvexa(c.arguments, true);
@@ -826,4 +833,86 @@ TEST(KorvexaTool, DevicesListsTheDevicesDatabaseByCategoryBrandAndModel) {
     const ToolRun missing = Korvexa("devices" + noDevices.Root(), true);
     EXPECT_EQ(missing.status, 3) << missing.out;
     EXPECT_NE(missing.out.find("Devices.kv4"), std::string::npos) << missing.out;
+}
+
+// The configurations a search finds side by side, in the three output formats and the three files; with
+// --all the first six. The columns are the results in their order, and the cheapest price marked is the
+// lowest of the results' prices.
+TEST(KorvexaTool, ComparisonOfTheConfigurationsFound) {
+    const std::string search = "search --power 6kVA --input single --output single --runtime 240";
+    const ToolRun results = Korvexa(search + " --format json");
+    ASSERT_EQ(results.status, 0) << results.out;
+    const nlohmann::json found = nlohmann::json::parse(results.out)["Results"];
+    ASSERT_GE(found.size(), 2u);
+
+    const ToolRun json = Korvexa(search + " --compare --format json");
+    ASSERT_EQ(json.status, 0) << json.out;
+    const nlohmann::json table = nlohmann::json::parse(json.out);
+    ASSERT_EQ(table["Columns"].size(), found.size());
+    double cheapest = found[0]["Preview"]["cPrice"].get<double>();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(table["Columns"][i]["Title"], found[i]["Ups"]["ModelName"]);
+        cheapest = std::min(cheapest, found[i]["Preview"]["cPrice"].get<double>());
+    }
+    const auto row = [&](const char* kind) {
+        for (const nlohmann::json& r : table["Rows"])
+            if (r["Kind"] == kind)
+                return r;
+        return nlohmann::json();
+    };
+    const nlohmann::json price = row("Price");
+    ASSERT_FALSE(price.is_null());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(price["Marked"][i].get<bool>(), found[i]["Preview"]["cPrice"].get<double>() == cheapest)
+            << i;
+        EXPECT_DOUBLE_EQ(price["Numbers"][i].get<double>(), found[i]["Preview"]["cPrice"].get<double>()) << i;
+    }
+    for (const nlohmann::json& r : table["Rows"]) {
+        const bool allSame =
+            std::all_of(r["Values"].begin(), r["Values"].end(),
+                        [&](const nlohmann::json& value) { return value == r["Values"][0]; });
+        EXPECT_EQ(r["Differs"].get<bool>(), !allSame) << r["Caption"];
+    }
+
+    // Text: the heading, every title, and the differing rows starred.
+    const ToolRun text = Korvexa(search + " --compare");
+    ASSERT_EQ(text.status, 0) << text.out;
+    EXPECT_EQ(text.out.rfind(table["Heading"].get<std::string>(), 0), 0u) << text.out;
+    for (const nlohmann::json& column : table["Columns"])
+        EXPECT_NE(text.out.find(column["Title"].get<std::string>()), std::string::npos) << column["Title"];
+    EXPECT_NE(text.out.find("\n* " + row("Model")["Caption"].get<std::string>()), std::string::npos)
+        << text.out;
+
+    // CSV on the standard output is the saved list; the PDF and the workbook hold the titles too.
+    const ToolRun csv = Korvexa(search + " --compare --format csv");
+    ASSERT_EQ(csv.status, 0) << csv.out;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.out.begin(), csv.out.end(), '\n')),
+              table["Rows"].size() + 1);
+    const TempFolder folder;
+    for (const char* name : {"compare.pdf", "compare.xlsx", "compare.csv"}) {
+        const ToolRun run = Korvexa(search + " --compare --format csv --report " + folder.Quoted(name), true);
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.out;
+        EXPECT_NE(run.out.find("comparison written to"), std::string::npos) << run.out;
+    }
+    std::ifstream saved(folder.path() / "compare.csv", std::ios::binary);
+    std::stringstream savedCsv;
+    savedCsv << saved.rdbuf();
+    EXPECT_EQ(savedCsv.str(), csv.out);
+    const std::string title = table["Columns"][1]["Title"].get<std::string>();
+    for (const std::string& reader :
+         {"pdftotext -raw " + folder.Quoted("compare.pdf") + " -",
+          "unzip -p " + folder.Quoted("compare.xlsx") + " xl/sharedStrings.xml"}) {
+        FILE* pipe = popen(reader.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string read;
+        char buffer[4096];
+        for (std::size_t n = 0; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            read.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0) << reader;
+        EXPECT_NE(read.find(title), std::string::npos) << reader << "\n" << read;
+    }
+
+    const ToolRun all = Korvexa(search + " --all --compare --format json");
+    ASSERT_EQ(all.status, 0) << all.out;
+    EXPECT_EQ(nlohmann::json::parse(all.out)["Columns"].size(), 6u);
 }

@@ -2,6 +2,7 @@
 // is edited, hostile texts kept as texts, and the file rules every output follows.
 
 #include "report/XlsxWriter.h"
+#include "ComparisonTable.h"
 #include "ReportRows.h"
 
 #include <gtest/gtest.h>
@@ -262,4 +263,37 @@ TEST(XlsxWriter, RefusedTargetsLeaveNothingBehind) {
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+}
+
+// The comparison's sheet: the titles over their columns, the price a number, a marked text with its mark, a
+// value of two lines kept whole and a formula-like text kept as text.
+TEST(XlsxWriter, ComparisonSheetReadBack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString profile = folder.filePath(QStringLiteral("profile"));
+    PrepareProfile(profile);
+    const QString workbook = folder.filePath(QStringLiteral("compare.xlsx"));
+    QString error;
+    ASSERT_TRUE(WriteComparisonWorkbook(
+        kvx::testing::SmallComparison(),
+        TComparisonWorkbook{QStringLiteral("Side by side?"), QStringLiteral("€"), 2}, workbook, &error))
+        << error.toStdString();
+    const QString out = folder.filePath(QStringLiteral("csv"));
+    ASSERT_TRUE(ConvertSheets(profile, workbook, out));
+    const TSheet sheet = ReadCsv(out + QStringLiteral("/compare-Side by side.csv"));
+    const TSheet expected = {
+        {"Comparison"},
+        {""},
+        {"Parameter", "KX 40\nLong-life", "KX \"60\""},
+        {"Runtime", "1 h 5 min", "2 h (longest)"},
+        {"Battery cabinets", "2 × W 600\n1 × W 800", "None"},
+        {"Model", "=cmd|' /C calc'!A0", ""},
+        {"Total price", "1234.5", "2000"},
+    };
+    ASSERT_EQ(sheet.size(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        for (std::size_t column = 0; column < expected[row].size(); ++column)
+            EXPECT_EQ(Cell(sheet, row, column), expected[row][column])
+                << "row " << row << " column " << column;
+    }
 }
