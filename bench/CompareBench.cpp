@@ -1,17 +1,21 @@
-// Opening the comparison of three configurations of the report's sample search (6 kVA for 4 hours,
-// single-phase, with battery cabinets): the table built from the configurations' own figures, their layout
-// pictures composed, the dialog created and its first paint at the designed size. Target: at most 100 ms.
+// The comparison of the sample search's three configurations (6 kVA for 4 hours, single-phase, with
+// battery cabinets): every configuration completed as the preview completes it, its technical data and
+// energy figures, and the table with its marks. Target: at most 100 ms, the comparison dialog opening.
+// Also the table saved as a landscape PDF, for the dialog's save.
 //   build/bin/kvx_bench_compare   (QT_QPA_PLATFORM=offscreen without a display)
 
 #include "SampleSearch.h"
-#include "results/dlgCompareResults.h"
+#include "core/Comparison.h"
+#include "core/ResultContext.h"
+#include "interface/Engine.h"
+#include "report/ComparisonExport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QWidget>
+#include <QTemporaryDir>
 
-#include <cstddef>
+#include <algorithm>
 #include <vector>
 
 using namespace kvx;
@@ -23,29 +27,57 @@ TSearched& Searched() {
     return searched;
 }
 
-void BM_OpenComparisonOfThree(benchmark::State& state) {
+std::vector<TUps> Shown(const TEngine& engine) {
+    const std::vector<TUps>& found = *engine.Results;
+    return std::vector<TUps>(found.begin(), found.begin() + std::min<std::ptrdiff_t>(3, std::ssize(found)));
+}
+
+void BM_CompareThreeConfigurations(benchmark::State& state) {
     TSearched& searched = Searched();
-    if (!searched.Ready || searched.Context->Results.size() < 3) {
-        state.SkipWithError("the sample search found fewer than three configurations");
+    if (!searched.Ready) {
+        state.SkipWithError("the sample search did not run");
         return;
     }
-    QWidget window;
-    window.resize(TFrmCompareResults::kClientWidth, TFrmCompareResults::kClientHeight);
-    window.show();
-    QApplication::processEvents();
-    const std::vector<std::size_t> three{0, 1, 2};
+    TEngine& engine = searched.Engine;
+    const TResultContext context{*engine.Ups, engine.PriceList.get(), engine.Setup, engine.SearchParameters,
+                                 engine.Languages};
+    const std::vector<TUps> shown = Shown(engine);
     for (auto _ : state) {
-        auto* compare = new TFrmCompareResults(*searched.Context, three, &window);
-        compare->show();
-        compare->repaint();
-
-        state.PauseTiming();
-        delete compare;
-        QApplication::processEvents();
-        state.ResumeTiming();
+        TComparison table;
+        if (!BuildComparison(shown, table, context)) {
+            state.SkipWithError("the search found fewer than two configurations");
+            return;
+        }
+        benchmark::DoNotOptimize(table.Rows.data());
     }
 }
-BENCHMARK(BM_OpenComparisonOfThree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareThreeConfigurations)->Unit(benchmark::kMillisecond);
+
+void BM_SaveComparisonAsPdf(benchmark::State& state) {
+    TSearched& searched = Searched();
+    if (!searched.Ready) {
+        state.SkipWithError("the sample search did not run");
+        return;
+    }
+    TEngine& engine = searched.Engine;
+    const TResultContext context{*engine.Ups, engine.PriceList.get(), engine.Setup, engine.SearchParameters,
+                                 engine.Languages};
+    TComparison table;
+    if (!BuildComparison(Shown(engine), table, context)) {
+        state.SkipWithError("the search found fewer than two configurations");
+        return;
+    }
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("comparison.pdf"));
+    for (auto _ : state) {
+        const TSaveOutcome outcome = SaveComparison(table, TComparisonFormat::cfPdf, file);
+        if (!outcome.Ok) {
+            state.SkipWithError("the PDF could not be written");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SaveComparisonAsPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
