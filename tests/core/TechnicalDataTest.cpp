@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -884,3 +885,48 @@ TEST_F(TechnicalDataTest, PreviewWithoutPriceListCostsNothing) {
 }
 
 } // namespace
+
+// The cabinets as a whole: every cabinet of every UPS in parallel counted, the weights the rows show summed,
+// and the floor they cover from sizes in mm; a size in other units or none at all gives no floor rather
+// than a wrong one.
+TEST_F(TechnicalDataTest, CabinetTotalsCountWeighAndMeasureEveryCabinet) {
+    TUps alone = InsideKitsOnly();
+    const TCabinetTotals inside = CabinetTotals(alone, Context());
+    EXPECT_EQ(inside.Cabinets, 2);
+    EXPECT_EQ(TotalWeightText(inside.WeightKg, Context()), Value(Technical(alone), "Total weight"));
+
+    struct Case {
+        const char* cabinet;
+        const char* small;
+        const char* large;
+        std::optional<double> footprint; // m²
+    };
+    const Case cases[] = {
+        // 2 × 0.264 + 2 × 0.8 + 4 × 0.48
+        {"W 440 × D 600 × H 130 mm", "W 600 × D 800 × H 1600 mm", "W 800x D 1000 x H 2000 mm", 4.048},
+        {"W 440.5 × D 600 × H 130 mm", "W 600 × D 800 × H 1600 mm", "W 800 × D 1000 × H 2000 mm", 4.0486},
+        {"W 440 × D 600 × H 130 mm", "W 60 × D 80 × H 160 cm", "W 800 × D 1000 × H 2000 mm", std::nullopt},
+        {"W 440 × D 600 × H 130 mm", "", "W 800 × D 1000 × H 2000 mm", std::nullopt},
+        {"W 440,5 × D 600 × H 130 mm", "W 600 × D 800 × H 1600 mm", "W 800 × D 1000 × H 2000 mm",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cabinet) + " / " + c.small + " / " + c.large);
+        data.inverterCabinets[{kCabinetId, kRack}].Dimensions = c.cabinet;
+        data.batteryCabinets[{kSmallBatteryCabinetId, kRack}].Dimensions = c.small;
+        data.batteryCabinets[{kLargeBatteryCabinetId, kRack}].Dimensions = c.large;
+        TUps ups = WithBatteryCabinets();
+        ups.BatteryCabinets.BatteryKits.Quantity = 12;
+        ups.BatteryCabinets.Parents = {BatteryCabinetModel(kLargeBatteryCabinetId, 1),
+                                       BatteryCabinetModel(kSmallBatteryCabinetId, 2)};
+        ups.BatteryCabinets.TotalQuantity = 3;
+        ups.BatteryCabinets.ExtraChargers.Quantity = 0;
+        const TCabinetTotals totals = CabinetTotals(ups, Context());
+        EXPECT_EQ(totals.Cabinets, 8);
+        EXPECT_NEAR(totals.WeightKg, 2 * 102.2 + 2 * 169.4 + 2 * 129.6 + 2 * 104.8, 1e-3);
+        ASSERT_EQ(totals.FootprintM2.has_value(), c.footprint.has_value());
+        if (c.footprint) {
+            EXPECT_NEAR(*totals.FootprintM2, *c.footprint, 1e-9);
+        }
+    }
+}
