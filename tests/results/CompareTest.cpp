@@ -80,6 +80,8 @@ class TCompareTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void columnsOfTheListOnly_data();
+    void columnsOfTheListOnly();
     void onlyDifferencesHidesAlikeRows_data();
     void onlyDifferencesHidesAlikeRows();
     void selectedColumnReachesItsConfiguration_data();
@@ -89,6 +91,43 @@ private slots:
     void save_data();
     void save();
 };
+
+void TCompareTest::columnsOfTheListOnly_data() {
+    QTest::addColumn<std::vector<std::size_t>>("asked");
+    QTest::addColumn<std::vector<std::size_t>>("compared");
+    QTest::newRow("an entry past the list is left out")
+        << std::vector<std::size_t>{2, 7, 0} << std::vector<std::size_t>{2, 0};
+    QTest::newRow("no more than six")
+        << std::vector<std::size_t>{0, 1, 2, 0, 1, 2, 0, 1} << std::vector<std::size_t>{0, 1, 2, 0, 1, 2};
+}
+
+void TCompareTest::columnsOfTheListOnly() {
+    QFETCH(std::vector<std::size_t>, asked);
+    QFETCH(std::vector<std::size_t>, compared);
+    TSampleEngine sample;
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    QCOMPARE(sample.engine.Results->size(), std::size_t{3});
+    TFrmCompareResults compare(*sample.context, asked);
+    QCOMPARE(compare.ColumnCount(), static_cast<int>(compared.size()));
+    // The table is the one of those entries in that order.
+    std::vector<TUps> configurations;
+    for (const std::size_t index : compared)
+        configurations.push_back((*sample.engine.Results)[index]);
+    TComparison expected;
+    QVERIFY(BuildComparison(configurations, expected,
+                            {sample.context->Data, sample.context->Prices, sample.engine.Setup,
+                             sample.engine.SearchParameters, sample.engine.Languages}));
+    QVERIFY(compare.Comparison() == expected);
+    for (std::size_t c = 0; c < compared.size(); ++c) {
+        compare.SelectColumn(static_cast<int>(c));
+        QCOMPARE(compare.UpsSelected(), &(*sample.engine.Results)[compared[c]]);
+        QVERIFY(!compare.LayoutPicture(static_cast<int>(c)).isNull());
+    }
+    // A column that is not there changes nothing.
+    compare.SelectColumn(static_cast<int>(compared.size()));
+    QCOMPARE(compare.SelectedColumn(), static_cast<int>(compared.size()) - 1);
+}
 
 void TCompareTest::onlyDifferencesHidesAlikeRows_data() {
     QTest::addColumn<std::vector<std::size_t>>("indices");
