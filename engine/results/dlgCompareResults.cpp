@@ -308,12 +308,17 @@ void TFrmCompareResults::CreateControls() {
     options->setObjectName(QStringLiteral("pnlOptions"));
     options->setFixedHeight(kOptionsHeight);
     chkOnlyDifferences_ = Named(new QCheckBox(tr("IDS_COMPARE_31"), options), "chkOnlyDifferences");
+    // What the tint and the frames mean; the table's own note says the former, so that screen and paper
+    // agree.
+    lblDiffers_ = Named(new QLabel(options), "lblDiffers");
     lblLegend_ = Named(new QLabel(tr("IDS_COMPARE_35"), options), "lblLegend");
     lblLegend_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* optionsLayout = new QHBoxLayout(options);
     optionsLayout->setContentsMargins(0, 0, 0, 0);
     optionsLayout->addWidget(chkOnlyDifferences_);
     optionsLayout->addStretch();
+    optionsLayout->addWidget(lblDiffers_);
+    optionsLayout->addSpacing(3 * kMargin);
     optionsLayout->addWidget(lblLegend_);
     pnlData_->ContentLayout()->addWidget(options);
     connect(chkOnlyDifferences_, &QCheckBox::toggled, this, &TFrmCompareResults::ShowOnlyDifferences);
@@ -394,6 +399,7 @@ void TFrmCompareResults::FillTable() {
             ups.InverterCabinet.Quantity)));
     }
 
+    lblDiffers_->setText(Text(comparison_.DiffersNote));
     const int columns = static_cast<int>(comparison_.Columns.size());
     model_->clear();
     model_->setColumnCount(columns + 1);

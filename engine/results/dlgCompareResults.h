@@ -89,6 +89,7 @@ private:
     QWidget* pnlBackground_ = nullptr;
     TSectionPanelEx* pnlData_ = nullptr;
     QCheckBox* chkOnlyDifferences_ = nullptr;
+    QLabel* lblDiffers_ = nullptr;
     QLabel* lblLegend_ = nullptr;
     QTableView* grid_ = nullptr;
     TCompareHeader* header_ = nullptr;
