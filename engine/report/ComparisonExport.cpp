@@ -27,8 +27,10 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kMinColumnMm = 48.0;
 constexpr double kMinCaptionMm = 35.0;
 constexpr double kMaxCaptionMm = 65.0;
-constexpr double kCellPaddingMm = 1.5;
-constexpr double kPictureMm = 32.0;
+constexpr double kCellPaddingMm = 1.2;
+// The layout pictures take what room the rows leave, between these heights.
+constexpr double kMinPictureMm = 15.0;
+constexpr double kMaxPictureMm = 35.0;
 constexpr double kFontPt = 8.5;
 constexpr double kHeadingPt = 14.0;
 
@@ -75,6 +77,18 @@ public:
 
         const std::vector<std::vector<std::size_t>> groups = ComparisonPageColumns(
             table_.Columns.size(), captionWidth_ / Mm(1), kMinColumnMm, content_.width() / Mm(1));
+        // The pictures shrink, alike on every page, so that the rows fit on one page where they can.
+        pictureHeight_ = Mm(kMaxPictureMm);
+        for (const std::vector<std::size_t>& columns : groups) {
+            const double columnWidth =
+                (content_.width() - captionWidth_) / static_cast<double>(columns.size());
+            double rows = 0.0;
+            for (std::size_t r = 0; r < table_.Rows.size(); ++r)
+                rows += RowHeight(r, columns, columnWidth);
+            const double titles = TitlesHeight(columns, columnWidth) - pictureHeight_;
+            const double room = content_.height() - HeadingHeight() - FooterHeight() - titles - rows;
+            pictureHeight_ = std::clamp(room, Mm(kMinPictureMm), pictureHeight_);
+        }
         pages_.clear();
         for (const std::vector<std::size_t>& columns : groups) {
             const double columnWidth =
@@ -122,7 +136,7 @@ public:
             const QImage picture = Picture(page.Columns[i]);
             if (!picture.isNull()) {
                 const QRectF room(cell.left() + Mm(kCellPaddingMm), cell.top() + textHeight,
-                                  cell.width() - 2 * Mm(kCellPaddingMm), Mm(kPictureMm));
+                                  cell.width() - 2 * Mm(kCellPaddingMm), pictureHeight_);
                 QSizeF size = picture.size();
                 size.scale(room.size(), Qt::KeepAspectRatio);
                 painter_.drawImage(QRectF(room.left() + (room.width() - size.width()) / 2, room.top(),
@@ -235,13 +249,16 @@ private:
                 std::max(height, TextHeight(bold_, ColumnTitleText(table_.Columns[column]), columnWidth));
             pictures = pictures || !Picture(column).isNull();
         }
-        return height + (pictures ? Mm(kPictureMm + kCellPaddingMm) : 0.0);
+        return height + (pictures ? pictureHeight_ + Mm(kCellPaddingMm) : 0.0);
     }
 
     double RowHeight(std::size_t r, const std::vector<std::size_t>& columns, double columnWidth) const {
         double height = TextHeight(bold_, table_.Rows[r].Caption, captionWidth_);
+        const TComparisonRow& row = table_.Rows[r];
         for (const std::size_t column : columns) {
-            height = std::max(height, TextHeight(bold_, MarkedValueText(table_, r, column), columnWidth));
+            const bool marked = column < row.Marked.size() && row.Marked[column];
+            height = std::max(
+                height, TextHeight(marked ? bold_ : font_, MarkedValueText(table_, r, column), columnWidth));
         }
         return height;
     }
@@ -254,6 +271,7 @@ private:
     QFont bold_;
     QFont heading_;
     double captionWidth_ = 0.0;
+    double pictureHeight_ = 0.0;
     std::vector<Page> pages_;
 };
 

@@ -3,6 +3,7 @@
 #include "RecordJson.h"
 #include "core/MoneyTexts.h"
 #include "report/ReportTemplate.h"
+#include "results/CabinetLayout.h"
 
 #include <QDir>
 #include <QString>
@@ -170,9 +171,18 @@ void WriteComparison(std::ostream& out, TOutputFormat format, const TComparison&
     }
 }
 
-TSaveOutcome SaveComparisonFile(const TComparison& table, TComparisonFormat format, const QString& fileName,
-                                const TGlobalSetupData& setup) {
+TSaveOutcome SaveComparisonFile(const TComparison& table, const std::vector<TUps>& compared,
+                                TComparisonFormat format, const QString& fileName,
+                                const TResultContext& context) {
+    const TGlobalSetupData& setup = context.Setup;
     TComparisonFileOptions options;
+    if (format == TComparisonFormat::cfPdf) {
+        for (const TUps& ups : compared) {
+            options.Pictures.push_back(CopyLayoutImageToBitmap(ComposeCabinetLayout(
+                GatherCabinetLayout(context.Data, context.Parameters, context.Languages, ups),
+                ups.InverterCabinet.Quantity)));
+        }
+    }
     TReportTemplate report;
     if (report.LoadFromFile(
             QDir(QString::fromStdString(setup.RootPath)).filePath(QStringLiteral("Reports/MainReport.fr3"))))

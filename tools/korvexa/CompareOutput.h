@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <ostream>
+#include <vector>
 
 namespace kvx {
 
@@ -17,9 +18,10 @@ namespace kvx {
 // in parentheses after a marked value), CSV (the lines the saved file holds) or JSON.
 void WriteComparison(std::ostream& out, TOutputFormat format, const TComparison& table);
 
-// Saves the table as the file's extension asks, on the paper of the report template in `root`'s
-// Reports folder (A4 when it cannot be read).
-TSaveOutcome SaveComparisonFile(const TComparison& table, TComparisonFormat format, const QString& fileName,
-                                const TGlobalSetupData& setup);
+// Saves the table as the file's extension asks, on the paper of the installation's report template (A4
+// when it cannot be read), each column headed on paper by its configuration's cabinet layout.
+TSaveOutcome SaveComparisonFile(const TComparison& table, const std::vector<TUps>& compared,
+                                TComparisonFormat format, const QString& fileName,
+                                const TResultContext& context);
 
 } // namespace kvx

@@ -576,7 +576,7 @@ int Compare(TEngine& engine, const TOptions& options, const TResultContext& cont
     static char* argv[] = {name, platformOption, platform, nullptr};
     const QGuiApplication application(argc, argv);
     const TSaveOutcome outcome =
-        SaveComparisonFile(table, request->second, QString::fromStdString(request->first), engine.Setup);
+        SaveComparisonFile(table, compared, request->second, QString::fromStdString(request->first), context);
     if (!outcome.Ok)
         throw TReportFailure{"the comparison " + outcome.FileName.toStdString() +
                              " could not be made: " + outcome.Reason.toStdString()};
