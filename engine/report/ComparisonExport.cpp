@@ -326,6 +326,11 @@ bool WriteComparisonPdf(const TComparison& table, const TComparisonFileOptions& 
 
 } // namespace
 
+TReportPage ComparisonPaper(const QString& templateFile) {
+    TReportTemplate report;
+    return report.LoadFromFile(templateFile) ? report.Page : TReportPage();
+}
+
 bool ComparisonFormatOfFileName(const QString& fileName, TComparisonFormat& format) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QStringLiteral("pdf")) {

@@ -32,6 +32,10 @@ struct TComparisonFileOptions {
     std::vector<QImage> Pictures;
 };
 
+// The report template's paper and margins (upright), for TComparisonFileOptions::Page; A4 with the default
+// margins when the template cannot be read.
+TReportPage ComparisonPaper(const QString& templateFile);
+
 // The format a file's extension stands for (".pdf", ".xlsx", ".csv", without regard to case); false for
 // any other.
 bool ComparisonFormatOfFileName(const QString& fileName, TComparisonFormat& format);

@@ -2,7 +2,6 @@
 
 #include "RecordJson.h"
 #include "core/MoneyTexts.h"
-#include "report/ReportTemplate.h"
 #include "results/CabinetLayout.h"
 
 #include <QDir>
@@ -183,10 +182,8 @@ TSaveOutcome SaveComparisonFile(const TComparison& table, const std::vector<TUps
                 ups.InverterCabinet.Quantity)));
         }
     }
-    TReportTemplate report;
-    if (report.LoadFromFile(
-            QDir(QString::fromStdString(setup.RootPath)).filePath(QStringLiteral("Reports/MainReport.fr3"))))
-        options.Page = report.Page;
+    options.Page = ComparisonPaper(
+        QDir(QString::fromStdString(setup.RootPath)).filePath(QStringLiteral("Reports/MainReport.fr3")));
     options.Author = QString::fromStdString(setup.ProductName).trimmed();
     options.MoneySymbol = QString::fromStdString(setup.MoneySymbol);
     options.MoneyDecimals = MoneyDecimals(setup);
