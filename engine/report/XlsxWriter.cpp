@@ -436,6 +436,9 @@ bool WriteComparisonWorkbook(const TComparison& table, const TComparisonWorkbook
                     const bool money = cells.Kind == TComparisonRowKind::crPrice;
                     worksheet_write_number(sheet, row, at, *number, formats[marked][shaded][money]);
                     widths.Fit(at, MarkedValueText(table, r, column));
+                    // A number cell cannot carry the mark's words; a note beside it does.
+                    if (marked && !CellText(cells.Mark).empty())
+                        worksheet_write_comment(sheet, row, at, CellText(cells.Mark).c_str());
                 } else {
                     text(row, at, MarkedValueText(table, r, column), formats[marked][shaded][0]);
                 }

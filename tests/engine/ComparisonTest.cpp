@@ -295,3 +295,23 @@ TEST_F(Compared, PdfOfSixConfigurationsKeepsEveryColumnWhole) {
             << title.toStdString();
     }
 }
+
+// A configuration whose cabinet the data do not know (a damaged saved offer) still takes its column, and
+// the floor its unknown size cannot give is "Not available" rather than a figure.
+TEST_F(Compared, UnknownItemsGiveNotAvailableRatherThanFigures) {
+    Search();
+    const TResultContext context = Context();
+    TUps unknown = Results(1).front();
+    unknown.InverterCabinet.ID = 999999;
+    unknown.InverterCabinet.PowerModules.ID = 999999;
+    unknown.BatteryCabinets = TBatteryCabinets();
+    TComparison table;
+    ASSERT_TRUE(BuildComparison({Results(1).front(), unknown}, table, context));
+    const std::string notAvailable = engine.Languages.GetTranslation("IDS_COMMON_48");
+    const TComparisonRow* footprint = Row(table, TComparisonRowKind::crFootprint);
+    ASSERT_NE(footprint, nullptr);
+    EXPECT_NE(footprint->Values[0], notAvailable);
+    EXPECT_EQ(footprint->Values[1], notAvailable);
+    for (const TComparisonRow& row : table.Rows)
+        EXPECT_EQ(row.Values.size(), 2u) << row.Caption;
+}

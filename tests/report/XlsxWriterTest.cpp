@@ -278,6 +278,14 @@ TEST(XlsxWriter, ComparisonSheetReadBack) {
         kvx::testing::SmallComparison(),
         TComparisonWorkbook{QStringLiteral("Side by side?"), QStringLiteral("€"), 2}, workbook, &error))
         << error.toStdString();
+    // The marked price, a number, carries its mark in a note.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), workbook, QStringLiteral("xl/comments1.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QByteArray notes = unzip.readAllStandardOutput();
+    EXPECT_TRUE(notes.contains("ref=\"B7\"") && notes.contains("cheapest")) << notes.toStdString();
+
     const QString out = folder.filePath(QStringLiteral("csv"));
     ASSERT_TRUE(ConvertSheets(profile, workbook, out));
     const TSheet sheet = ReadCsv(out + QStringLiteral("/compare-Side by side.csv"));
