@@ -46,8 +46,9 @@ enum class TComparisonRowKind : std::uint8_t {
 
 struct TComparisonColumn {
     std::string Title; // the model name, as the preview panel's title
-    std::string
-        Distinction; // what sets it apart from a compared configuration of the same name; empty if none
+    // What sets it apart from a compared configuration of the same name, as the preview says it; empty if
+    // no other has its name.
+    std::string Distinction;
     bool operator==(const TComparisonColumn&) const = default;
 };
 
@@ -58,7 +59,7 @@ struct TComparisonRow {
     // models) gives one line each, joined by "\n".
     std::vector<std::string> Values;
     // The figure behind a value, where the value is a plain number a spreadsheet can sum: the price in the
-    // catalogue's currency, the number of cabinets. Empty for every other row.
+    // catalogue's currency, the number of cabinets. Nothing in the cells of every other row.
     std::vector<std::optional<double>> Numbers;
     bool Differs = false; // not every column shows the same text
     // Per column: the cheapest price or the longest runtime of the table. Every tied column is marked;
