@@ -5,7 +5,6 @@
 #include "base/Format.h"
 #include "core/MoneyTexts.h"
 #include "report/ComparisonExport.h"
-#include "report/ReportTemplate.h"
 #include "report/SaveRules.h"
 #include "skin/DialogKit.h"
 #include "skin/InterfaceMetrics.h"
@@ -550,11 +549,8 @@ void TFrmCompareResults::btnSaveClick() {
         fileName = ChangeFileExt(fileName, QLatin1String(kExtensions[filter]));
     }
     TComparisonFileOptions options;
-    TReportTemplate reportTemplate;
-    // Without its template the report's paper is the default one.
-    if (reportTemplate.LoadFromFile(
-            QDir(Text(context_.Setup.RootPath)).filePath(QStringLiteral("Reports/MainReport.fr3"))))
-        options.Page = reportTemplate.Page;
+    options.Page = ComparisonPaper(
+        QDir(Text(context_.Setup.RootPath)).filePath(QStringLiteral("Reports/MainReport.fr3")));
     options.Author = Text(context_.Setup.ProductName).trimmed();
     options.MoneySymbol = Text(context_.Setup.MoneySymbol).trimmed();
     options.MoneyDecimals = MoneyDecimals(context_.Setup);
