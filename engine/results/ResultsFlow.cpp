@@ -1,6 +1,7 @@
 #include "ResultsFlow.h"
 
 #include "dlgAllResults.h"
+#include "dlgCompareResults.h"
 #include "dlgCustomizeResult.h"
 #include "dlgPreviewResults.h"
 #include "skin/EngineForm.h"
@@ -102,6 +103,14 @@ TFrmCustomizeResult* TResultsFlow::ShowCustomize(TUps* ups, const TSearchParamet
     return customize;
 }
 
+void TResultsFlow::ShowCompare(std::vector<std::size_t> indices, bool fromBrowser) {
+    TEngineWaitCursor wait;
+    compareFromBrowser_ = fromBrowser;
+    TFrmCompareResults* compare = nullptr;
+    CreateEngineForm(compare, context_.Host, true, false, context_, std::move(indices), nullptr);
+    Track(compare, SLOT(CompareClosed(int)));
+}
+
 void TResultsFlow::Leave() {
     current_ = nullptr;
     if (context_.Host.Display)
@@ -154,12 +163,22 @@ void TResultsFlow::WizardClosed(int exitValue) {
 
 void TResultsFlow::PreviewClosed(int exitValue) {
     const auto* preview = qobject_cast<TFrmPreviewResults*>(sender());
+    if (exitValue == TFrmPreviewResults::evCompare && preview) {
+        current_ = nullptr;
+        ShowCompare(preview->ShownIndices(), false);
+        return;
+    }
     ResultsLeft(exitValue, preview ? preview->UpsSelected() : nullptr,
                 preview ? preview->SearchParamsUsed() : context_.SearchParameters);
 }
 
 void TResultsFlow::BrowserClosed(int exitValue) {
     const auto* browser = qobject_cast<TFrmAllResults*>(sender());
+    if (exitValue == TFrmAllResults::evCompare && browser) {
+        current_ = nullptr;
+        ShowCompare(browser->TickedIndices(), true);
+        return;
+    }
     TUps* selected = nullptr;
     if (browser && browser->SelectedIndex() >= 0 &&
         static_cast<std::size_t>(browser->SelectedIndex()) < context_.Results.size())
@@ -183,6 +202,21 @@ void TResultsFlow::ResultsLeft(int exitValue, TUps* selected, const TSearchParam
         Leave();
         break;
     }
+}
+
+void TResultsFlow::CompareClosed(int exitValue) {
+    const auto* compare = qobject_cast<TFrmCompareResults*>(sender());
+    current_ = nullptr;
+    if (exitValue == TFrmCompareResults::evCustomize && compare) {
+        // On to the customisation exactly as from the preview: the results-list entry and the parameters
+        // it was found with.
+        ShowCustomize(compare->UpsSelected(), compare->SearchParamsUsed());
+        return;
+    }
+    if (compareFromBrowser_)
+        ShowBrowser();
+    else
+        ShowPreview();
 }
 
 void TResultsFlow::CustomizeClosed(int exitValue) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -56,6 +57,7 @@ private slots:
     void PreviewClosed(int exitValue);
     void BrowserClosed(int exitValue);
     void CustomizeClosed(int exitValue);
+    void CompareClosed(int exitValue);
 
 private:
     bool ShowWizard(TWizardStep step = TWizardStep::wsFirst);
@@ -65,6 +67,9 @@ private:
     void ShowBrowser();
     // The customisation dialog, or nullptr when there is no configuration.
     TFrmCustomizeResult* ShowCustomize(TUps* ups, const TSearchParameters& parameters);
+    // The comparison of the results-list entries `indices`; back from it goes to the preview, or with
+    // `fromBrowser` to the results browser.
+    void ShowCompare(std::vector<std::size_t> indices, bool fromBrowser);
     void ResultsLeft(int exitValue, TUps* selected, const TSearchParameters& parameters);
     void Leave();
     bool Track(QWidget* dialog, const char* slot);
@@ -78,6 +83,8 @@ private:
     bool deviceListShown_ = false;
     // The customisation on screen shows an offer opened from its file.
     bool offerShown_ = false;
+    // The comparison on screen was opened from the results browser rather than the preview.
+    bool compareFromBrowser_ = false;
 };
 
 } // namespace kvx

@@ -2,9 +2,11 @@
 
 #include "base/Format.h"
 #include "core/BillOfMaterials.h"
+#include "core/Comparison.h"
 #include "skin/FrameBar.h"
 #include "skin/InterfaceMetrics.h"
 #include "skin/MireltaComponents.h"
+#include "skin/Mnemonics.h"
 #include "skin/PanelLayout.h"
 #include "skin/Skin.h"
 #include "uFrameSummary.h"
@@ -32,6 +34,9 @@ constexpr int kDataTitleHeight = 25;
 constexpr int kBarMargin = 3;
 constexpr int kOkWidth = 250;
 constexpr int kOkGap = 5;
+constexpr int kCompareWidth = 100;
+// The tick's distance to its title's right end.
+constexpr int kTickRight = 6;
 
 QFont FormFont(int pixelSize, bool bold) {
     QFont font(QStringLiteral("Arial"));
@@ -84,6 +89,11 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
     QPushButton* ok = pnlCommands_->ButtonOk();
     QPushButton* cancel = pnlCommands_->ButtonCancel();
     ok->setGeometry(cancel->x() - kOkGap - kOkWidth, ok->y(), kOkWidth, ok->height());
+    btnCompare_ = new QPushButton(pnlCommands_);
+    btnCompare_->setObjectName(QStringLiteral("btnCompare"));
+    btnCompare_->setGeometry(ok->x() - kOkGap - kCompareWidth, ok->y(), kCompareWidth, ok->height());
+    // The bar keeps its own buttons at their distance to its right edge; Compare follows Change parameters.
+    ok->installEventFilter(this);
     chkShowOnlyOpened_ = new QCheckBox(pnlCommands_);
     chkShowOnlyOpened_->setObjectName(QStringLiteral("chkShowOnlyOpened"));
     chkShowOnlyOpened_->move(10, 12);
@@ -98,6 +108,7 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
     chkShowOnlyOpened_->adjustSize();
     ok->setText(tr("IDS_RESULTS_42"));
     cancel->setText(tr("IDS_COMMON_21"));
+    btnCompare_->setText(tr("IDS_COMPARE_32"));
 
     frameBar_->Clear();
     const TResultContext result{context_.Data, context_.Prices, context_.Setup, context_.SearchParameters,
@@ -109,21 +120,38 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
         QString caption = QString::fromStdString(title);
         if (!isStandard)
             caption += QStringLiteral("  [custom]");
-        frameBar_->AddItem(caption, QStringLiteral("COLHEADER"),
-                           [this](int index) { return FrameBarItemsCreateFrame(index); });
+        const int index = frameBar_->AddItem(caption, QStringLiteral("COLHEADER"),
+                                             [this](int at) { return FrameBarItemsCreateFrame(at); });
+        TFrameBarTitle* itemTitle = frameBar_->Title(index);
+        auto* tick = new QCheckBox(itemTitle);
+        tick->setObjectName(QStringLiteral("chkCompare_%1").arg(index));
+        tick->setAccessibleName(tr("IDS_COMPARE_38"));
+        tick->setAccessibleDescription(caption);
+        tick->setToolTip(tr("IDS_COMPARE_38"));
+        tick->adjustSize();
+        KeepWithoutMnemonic(tick);
+        connect(tick, &QCheckBox::toggled, this, &TFrmAllResults::UpdateCompareButton);
+        itemTitle->installEventFilter(this);
+        ticks_.push_back(tick);
     }
+    UpdateCompareButton();
     wait.reset();
 
     connect(chkShowOnlyOpened_, &QCheckBox::clicked, this, &TFrmAllResults::chkShowOnlyOpenedClick);
     connect(ok, &QPushButton::clicked, this, &TFrmAllResults::btnOkClick);
+    connect(btnCompare_, &QPushButton::clicked, this, &TFrmAllResults::btnCompareClick);
+    btnCompare_->setAutoDefault(true);
     connect(cancel, &QPushButton::clicked, this, &TFrmAllResults::btnCancelClick);
     ok->setAutoDefault(true);
     cancel->setAutoDefault(true);
 
-    // Tab runs over the titles (and into the open frames), then over the command bar.
-    QWidget* previous = frameBar_->Count() > 0 ? frameBar_->Title(frameBar_->Count() - 1) : nullptr;
-    for (QWidget* next : {static_cast<QWidget*>(chkShowOnlyOpened_), static_cast<QWidget*>(ok),
-                          static_cast<QWidget*>(cancel)}) {
+    // Tab runs over the titles, each followed by its tick (and into the open frames), then over the command
+    // bar.
+    for (std::size_t i = 0; i < ticks_.size(); ++i)
+        setTabOrder(frameBar_->Title(static_cast<int>(i)), ticks_[i]);
+    QWidget* previous = ticks_.empty() ? nullptr : ticks_.back();
+    for (QWidget* next : {static_cast<QWidget*>(chkShowOnlyOpened_), static_cast<QWidget*>(btnCompare_),
+                          static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)}) {
         if (previous)
             setTabOrder(previous, next);
         previous = next;
@@ -174,6 +202,52 @@ void TFrmAllResults::chkShowOnlyOpenedClick() {
     }
     frameBar_->ResumeArranging();
     frameBar_->ArrangeTitles();
+}
+
+std::vector<std::size_t> TFrmAllResults::TickedIndices() const {
+    std::vector<std::size_t> ticked;
+    for (std::size_t i = 0; i < ticks_.size(); ++i) {
+        if (ticks_[i]->isChecked())
+            ticked.push_back(i);
+    }
+    return ticked;
+}
+
+QCheckBox* TFrmAllResults::Tick(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < ticks_.size()
+               ? ticks_[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+void TFrmAllResults::UpdateCompareButton() {
+    const std::size_t ticked = TickedIndices().size();
+    const bool comparable = ticked >= kMinComparedConfigurations && ticked <= kMaxComparedConfigurations;
+    btnCompare_->setEnabled(comparable);
+    // A disabled button says what it waits for.
+    btnCompare_->setToolTip(
+        comparable ? QString() : QString::fromStdString(context_.Languages.GetTranslation("IDS_COMPARE_34")));
+}
+
+void TFrmAllResults::btnCompareClick() {
+    if (!btnCompare_->isEnabled())
+        return;
+    exitValue_ = evCompare;
+    close();
+}
+
+bool TFrmAllResults::eventFilter(QObject* watched, QEvent* event) {
+    QPushButton* ok = pnlCommands_->ButtonOk();
+    if (watched == ok && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        btnCompare_->setGeometry(ok->x() - kOkGap - kCompareWidth, ok->y(), kCompareWidth, ok->height());
+    if (event->type() == QEvent::Resize) {
+        if (auto* title = qobject_cast<TFrameBarTitle*>(watched)) {
+            // The tick keeps to its title's right end as the bar gives the title its width.
+            if (auto* tick = title->findChild<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly))
+                tick->move(title->width() - kTickRight - tick->width(),
+                           (title->height() - tick->height()) / 2);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmAllResults::btnOkClick() {

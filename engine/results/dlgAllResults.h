@@ -8,7 +8,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
+#include <vector>
+
 class QCheckBox;
+class QPushButton;
 
 namespace kvx {
 
@@ -20,7 +24,7 @@ class TFrmAllResults : public QWidget {
     Q_OBJECT
 
 public:
-    enum : int { evCancel = 8, evChangeParameters = -1, evSelect = -2 };
+    enum : int { evCancel = 8, evChangeParameters = -1, evSelect = -2, evCompare = -3 };
 
     static constexpr int kClientWidth = 690;
     static constexpr int kClientHeight = 563;
@@ -30,6 +34,10 @@ public:
     int ExitValue() const { return exitValue_; }
     // The index in the results list of the configuration chosen; meaningful after evSelect.
     int SelectedIndex() const { return selectedIndex_; }
+    // The indices in the results list of the configurations ticked for comparison, in the list's order.
+    std::vector<std::size_t> TickedIndices() const;
+    // The tick of the configuration at `index` in the results list.
+    QCheckBox* Tick(int index) const;
 
     TFrameBar* FrameBar() const { return frameBar_; }
 
@@ -40,11 +48,14 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* FrameBarItemsCreateFrame(int index);
     void SelectConfiguration(int upsIndex);
     void chkShowOnlyOpenedClick();
+    void UpdateCompareButton();
+    void btnCompareClick();
     void btnOkClick();
     void btnCancelClick();
     void MyIdleHandler();
@@ -61,6 +72,9 @@ private:
     TFrameBar* frameBar_;
     TCommandPanelEx* pnlCommands_;
     QCheckBox* chkShowOnlyOpened_;
+    QPushButton* btnCompare_;
+    // One per configuration, on its title's right end.
+    std::vector<QCheckBox*> ticks_;
     // Where the focus goes once the browser is shown. Not a focus proxy: Tab passing the form on its way
     // round would jump to it.
     QPointer<QWidget> firstControl_;

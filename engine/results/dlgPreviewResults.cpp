@@ -2,6 +2,7 @@
 
 #include "FramePreview.h"
 #include "base/Format.h"
+#include "core/Comparison.h"
 #include "core/PreviewRules.h"
 #include "core/PreviewTitles.h"
 #include "skin/InterfaceMetrics.h"
@@ -28,6 +29,8 @@ constexpr int kCommandsGap = 10;
 // The widest the space between two panels gets in a wide window; wider, they would no longer read as one
 // choice.
 constexpr int kMaxPanelGap = 60;
+constexpr int kCompareGap = 5;
+constexpr int kCompareWidth = 120;
 
 } // namespace
 
@@ -87,6 +90,14 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
     btnChangeParams_->setVisible(context_.Setup.ShowWizard);
     btnChangeParams_->setAutoDefault(true);
     connect(btnChangeParams_, &QPushButton::clicked, this, &TFrmPreviewResults::btnChangeParamsClick);
+    btnCompare_ = new QPushButton(tr("IDS_COMPARE_32"), pnlCommands_);
+    btnCompare_->setObjectName(QStringLiteral("btnCompare"));
+    btnCompare_->setGeometry(btnChangeParams_->x() + btnChangeParams_->width() + kCompareGap,
+                             btnChangeParams_->y(), kCompareWidth, btnChangeParams_->height());
+    // One configuration leaves nothing to compare.
+    btnCompare_->setVisible(count >= static_cast<int>(kMinComparedConfigurations));
+    btnCompare_->setAutoDefault(true);
+    connect(btnCompare_, &QPushButton::clicked, this, &TFrmPreviewResults::btnCompareClick);
     pnlCommands_->ButtonCancel()->setAutoDefault(true);
 
     // Tab runs panel by panel, then over the command bar.
@@ -100,8 +111,8 @@ TFrmPreviewResults::TFrmPreviewResults(TEngineContext& context, QWidget* parent)
             previous = next;
         }
     }
-    for (QWidget* next :
-         {static_cast<QWidget*>(btnChangeParams_), static_cast<QWidget*>(pnlCommands_->ButtonCancel())}) {
+    for (QWidget* next : {static_cast<QWidget*>(btnChangeParams_), static_cast<QWidget*>(btnCompare_),
+                          static_cast<QWidget*>(pnlCommands_->ButtonCancel())}) {
         if (previous)
             setTabOrder(previous, next);
         previous = next;
@@ -167,6 +178,21 @@ void TFrmPreviewResults::ActivateCustomizeForm() {
 void TFrmPreviewResults::btnChangeParamsClick() {
     context_.Setup.NewConfiguration = false;
     exitValue_ = evChangeParameters;
+    close();
+}
+
+std::vector<std::size_t> TFrmPreviewResults::ShownIndices() const {
+    std::vector<std::size_t> shown;
+    for (int i = 0; i < kMaxPreviewPanels; ++i) {
+        if (i < static_cast<int>(context_.Results.size()) &&
+            !panels_[static_cast<std::size_t>(i)]->isHidden())
+            shown.push_back(static_cast<std::size_t>(i));
+    }
+    return shown;
+}
+
+void TFrmPreviewResults::btnCompareClick() {
+    exitValue_ = evCompare;
     close();
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
+#include <vector>
 
 class QPushButton;
 
@@ -25,7 +27,7 @@ public:
     static constexpr int kBackgroundHeight = 535;
 
     // How the dialog ended.
-    enum : int { evClose = 8, evChangeParameters = -1, evCustomize = -2 };
+    enum : int { evClose = 8, evChangeParameters = -1, evCustomize = -2, evCompare = -3 };
 
     explicit TFrmPreviewResults(TEngineContext& context, QWidget* parent = nullptr);
 
@@ -34,6 +36,8 @@ public:
     // parameters it was found with; set when the dialog ends with evCustomize.
     TUps* UpsSelected() const { return upsSelected_; }
     const TSearchParameters& SearchParamsUsed() const { return searchParamsUsed_; }
+    // The entries of the results list the preview shows, for the comparison evCompare asks for.
+    std::vector<std::size_t> ShownIndices() const;
 
     // The solution panel `index` (0 to 2).
     TFrmPreview* Panel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
@@ -53,6 +57,7 @@ protected:
 private:
     void SelectConfiguration(int upsIndex);
     void btnChangeParamsClick();
+    void btnCompareClick();
     void btnCancelClick();
     void MyIdleHandler();
 
@@ -65,6 +70,7 @@ private:
     int panelCount_ = 0;
     TCommandPanelEx* pnlCommands_;
     QPushButton* btnChangeParams_;
+    QPushButton* btnCompare_;
     // Where the focus goes once the preview is shown. Not a focus proxy: Tab passing the form on its way
     // round would jump to it.
     QWidget* firstControl_ = nullptr;

@@ -37,7 +37,7 @@ const IdRange kFamilies[] = {
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
     {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
     {"IDS_OFFER", 1, 20},      {"IDS_OFFER", 30, 44},       {"IDS_OFFER", 49, 65},
-    {"IDS_COMPARE", 1, 13},
+    {"IDS_COMPARE", 1, 13},    {"IDS_COMPARE", 30, 38},
 };
 
 struct Filled {

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +55,8 @@ private slots:
     void exitValues_data();
     void exitValues();
     void captionPutBackAndHostShown();
+    void ticksEnableCompare_data();
+    void ticksEnableCompare();
 };
 
 void TAllResultsTest::titlesAndCount() {
@@ -292,6 +296,67 @@ void TAllResultsTest::captionPutBackAndHostShown() {
     sample.window.setWindowTitle(QStringLiteral("Something else"));
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(sample.window.windowTitle(), QStringLiteral("Mirelta"));
+}
+
+void TAllResultsTest::ticksEnableCompare_data() {
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("none") << QList<int>{} << false;
+    QTest::newRow("one") << QList<int>{2} << false;
+    QTest::newRow("two") << QList<int>{0, 2} << true;
+    QTest::newRow("six") << QList<int>{0, 1, 2, 3, 4, 5} << true;
+    QTest::newRow("seven") << QList<int>{0, 1, 2, 3, 4, 5, 6} << false;
+    QTest::newRow("three, one taken back") << QList<int>{1, 2, 3, -2} << true;
+    QTest::newRow("two, one taken back") << QList<int>{1, 2, -2} << false;
+}
+
+void TAllResultsTest::ticksEnableCompare() {
+    QFETCH(QList<int>, ticked);
+    QFETCH(bool, enabled);
+    TSampleEngine sample(true);
+    QVERIFY(sample.Started);
+    QVERIFY(sample.Search(3, 30));
+    QVERIFY(sample.engine.Results->size() >= 7);
+    auto* browser = new TFrmAllResults(*sample.context, &sample.container);
+    sample.window.resize(800, 600);
+    sample.container.resize(800, 600);
+    sample.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sample.window));
+    auto* compare = Child<QPushButton>(browser, "btnCompare");
+    // Compare sits on the command bar between the switch and Change parameters.
+    const QRect ok = Child<QPushButton>(browser, "ButtonOk")->geometry();
+    QVERIFY(compare->isVisible());
+    QVERIFY(compare->geometry().right() < ok.left() && compare->y() == ok.y());
+    QVERIFY(compare->x() > Child<QCheckBox>(browser, "chkShowOnlyOpened")->geometry().right());
+    // A tick sits on its title's right end and reads by itself; clicking it does not open the title.
+    QCheckBox* first = browser->Tick(0);
+    QVERIFY(first && first->isVisible());
+    QCOMPARE(first->parentWidget(), browser->FrameBar()->Title(0));
+    QVERIFY(first->geometry().right() < first->parentWidget()->width());
+    QVERIFY(first->x() > first->parentWidget()->width() / 2);
+    QVERIFY(!first->accessibleName().isEmpty());
+
+    std::vector<std::size_t> expected;
+    for (const int index : ticked) {
+        // A negative index takes the tick of that configuration back.
+        QTest::mouseClick(browser->Tick(std::abs(index)), Qt::LeftButton);
+        if (index >= 0)
+            expected.push_back(static_cast<std::size_t>(index));
+        else
+            expected.erase(std::find(expected.begin(), expected.end(), static_cast<std::size_t>(-index)));
+    }
+    QVERIFY(!browser->FrameBar()->IsOpen(0));
+    QCOMPARE(browser->TickedIndices(), expected);
+    QCOMPARE(compare->isEnabled(), enabled);
+    // A disabled Compare says what it waits for.
+    QCOMPARE(compare->toolTip().isEmpty(), enabled);
+
+    QSignalSpy closed(browser, &TFrmAllResults::closed);
+    QTest::mouseClick(compare, Qt::LeftButton);
+    if (enabled)
+        QCOMPARE(closed.value(0).value(0).toInt(), static_cast<int>(TFrmAllResults::evCompare));
+    else
+        QVERIFY(closed.isEmpty());
 }
 
 QTEST_MAIN(TAllResultsTest)

@@ -6,6 +6,7 @@
 #include "data/DbaseDevices.h"
 #include "results/ResultImages.h"
 #include "results/dlgAllResults.h"
+#include "results/dlgCompareResults.h"
 #include "results/dlgCustomizeResult.h"
 #include "results/dlgPreviewResults.h"
 #include "skin/EngineForm.h"
@@ -92,6 +93,12 @@ const std::map<QString, TFormFactory>& Forms() {
              form->show();
              return form;
          }},
+        {QStringLiteral("TFrmCompareResults"),
+         [](TSampleEngine& sample, TFormState&) -> QWidget* {
+             TFrmCompareResults* form = nullptr;
+             return CreateEngineForm(form, sample.context->Host, true, false, *sample.context,
+                                     std::vector<std::size_t>{0, 1, 2}, nullptr);
+         }},
     };
     return forms;
 }
@@ -148,7 +155,7 @@ void TFormResizeTest::formsFollowTheContainer_data() {
     const std::pair<const char*, bool> forms[] = {
         {"TFrmWizardBase", false},     {"TFrmWizardModular", false}, {"TFrmWizardRuntime", false},
         {"TFrmWizardAdvanced", true},  {"TFrmPreviewResults", true}, {"TFrmAllResults", true},
-        {"TFrmCustomizeResult", true},
+        {"TFrmCustomizeResult", true}, {"TFrmCompareResults", true},
     };
     for (const auto& [form, grows] : forms) {
         QTest::addRow("%s shrunk to the smallest window", form)

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -119,6 +120,11 @@ void TPreviewTest::panelsSpreadEvenly() {
                      (*sample.engine.Results)[i].ModelName);
         }
     }
+    // One configuration leaves nothing to compare; the comparison takes the ones shown.
+    QCOMPARE(Child<QPushButton>(&preview, "btnCompare")->isVisibleTo(&preview), count > 1);
+    std::vector<std::size_t> shown(static_cast<std::size_t>(count));
+    std::iota(shown.begin(), shown.end(), std::size_t{0});
+    QCOMPARE(preview.ShownIndices(), shown);
 }
 
 void TPreviewTest::lookAlikesSayWhatSetsThemApart() {
