@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "core/SearchParametersJson.h"
 #include "core/SearchParametersCheck.h"
+#include "core/SearchParametersJson.h"
 
 using namespace kvx;
 using namespace kvx::fuzz;

@@ -81,7 +81,8 @@ bool TSelectionEngine::SearchRuntimeModel(std::int32_t cabinetId, std::int32_t m
 }
 
 std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_t moduleOverride,
-                                                  const TResultsNarrowing& narrowing, TResultsKept resultsKept) {
+                                                  const TResultsNarrowing& narrowing,
+                                                  TResultsKept resultsKept) {
     const auto started = std::chrono::steady_clock::now();
     candidates_.clear();
     for (std::int32_t row = 1; row <= rows; ++row) {
@@ -108,8 +109,8 @@ std::int32_t TSelectionEngine::EvaluateCandidates(std::int32_t rows, std::int32_
     // The results are picked into a list of their own: only a search that ends with results replaces
     // those of the last one, which the user may have customised.
     std::vector<TUps> found;
-    RankAndPickResults(candidates_, found, parameters_, setup_.DebugMode || resultsKept == TResultsKept::rkAll,
-                       data_);
+    RankAndPickResults(candidates_, found, parameters_,
+                       setup_.DebugMode || resultsKept == TResultsKept::rkAll, data_);
     if (narrowing) {
         narrowing(found);
     }
