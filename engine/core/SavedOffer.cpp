@@ -106,7 +106,9 @@ std::int64_t KitDistance(const TOfferConfiguration& a, const TOfferConfiguration
            std::llabs(static_cast<std::int64_t>(a.BatteryCabinets) - b.BatteryCabinets);
 }
 
-TAccessoryArray& AccessoryList(TAccessories& accessories, TAccessoryType type) {
+// The list of one kind of accessory, of a configuration or of a const one.
+template <typename Accessories>
+auto& AccessoryList(Accessories& accessories, TAccessoryType type) {
     switch (type) {
     case acSoftware:
         return accessories.Management;
@@ -415,8 +417,7 @@ TSavedOffer MakeSavedOffer(const TUps& ups, const TSearchParameters& parameters,
     offer.Parameters = parameters;
     offer.Configuration = IdentityOf(ups);
     for (const TAccessoryTypeName& type : kAccessoryTypes) {
-        TAccessories accessories = ups.Accessories;
-        for (const TAccessory& a : AccessoryList(accessories, type.Type)) {
+        for (const TAccessory& a : AccessoryList(ups.Accessories, type.Type)) {
             if (a.Quantity > 0) {
                 offer.Accessories.push_back({type.Type, a.ID, a.MnemonicCode, a.Description, a.Quantity});
             }

@@ -169,8 +169,8 @@ std::string OfferDifferenceText(const TOfferDifference& difference, const TLangu
                                 const TGlobalSetupData& setup);
 
 struct TRebuiltOffer {
-    TUps Configuration; // as customised with the offer's chargers and accessories
-    TComponentsDataList Lines;
+    TUps Configuration;        // as customised with the offer's chargers and accessories
+    TComponentsDataList Lines; // priced from the price list; PricesShown says whether they may be shown
     Currency Total;
     bool PricesShown = false;
     bool ExactMatch = false; // the same kit counts as well; otherwise they show among the differences

@@ -908,6 +908,9 @@ TEST(KorvexaTool, OffersAreSavedAndOpenedAgain) {
         {"offer " + folder.Quoted("params.kvxoffer"), 3, "params.kvxoffer\" is not an offer"},
         {"offer " + folder.Quoted("gone.kvxoffer"), 1, "gone.kvxoffer\" is no longer offered"},
         {"offer", 2, "offer needs the offer's FILE"},
+        {"runtime --model 'Veltra 3 kVA' --power 50% --runtime 20 --save-offer " +
+             folder.Quoted("r.kvxoffer"),
+         2, "--save-offer goes with search"},
         {search + " --save-offer " + folder.Quoted("a.json"), 2, "must end in .kvxoffer"},
         {search + " --save-offer " + folder.Quoted("none/a.kvxoffer"), 4,
          "cannot be written: its folder does not exist"},

@@ -765,13 +765,7 @@ TJson DifferencesJson(const std::vector<TOfferDifference>& differences, const TE
 // Opens a saved offer again on the installation: rebuilt, written like one search result, its
 // differences listed, its report written with its own details.
 int Offer(TEngine& engine, const TOptions& options, const TResultContext& context) {
-    if (!options.file) {
-        Usage("offer needs the offer's FILE");
-    }
     ReportRequest(options);
-    if (options.Value("--save-offer")) {
-        Usage("--save-offer goes with search");
-    }
     const std::string& file = *options.file;
     TSavedOffer offer;
     if (const TOfferFault fault = LoadSavedOffer(fs::u8path(file), offer)) {
@@ -1024,6 +1018,12 @@ int main(int argc, char** argv) {
             Usage("unknown command " + options.command);
         }
         Format(options); // a bad format is refused before anything is opened
+        if (options.Value("--save-offer") && options.command != "search") {
+            Usage("--save-offer goes with search");
+        }
+        if (options.command == "offer" && !options.file) {
+            Usage("offer needs the offer's FILE");
+        }
         const std::string executable = ModuleFileName(nullptr);
         const TInstallation where = Locate(options, executable);
         if (options.command == "catalogues") {
