@@ -36,7 +36,7 @@ const IdRange kFamilies[] = {
     {"IDS_RESULTS", 5, 60},    {"IDS_ACCESSORIES", 1, 5},   {"IDS_CHARGERS", 1, 2},
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
     {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
-    {"IDS_OFFER", 1, 20},
+    {"IDS_OFFER", 1, 20},      {"IDS_OFFER", 70, 74},
 };
 
 struct Filled {
@@ -48,6 +48,9 @@ struct Filled {
 // as texts gets "%s"; the duration texts receive whole numbers of hours and minutes.
 const Filled kFilledTexts[] = {
     {"IDS_OFFER_08", "%d"},        // days an offer is valid
+    {"IDS_OFFER_72", "%s"},        // offer file name
+    {"IDS_OFFER_73", "%s"},        // offer file name
+    {"IDS_OFFER_74", "%s"},        // offer file name
     {"IDS_COMMON_39", "%d"},       // minutes
     {"IDS_COMMON_40", "%d"},       // hours
     {"IDS_COMMON_41", "%d%d"},     // hours, minutes
