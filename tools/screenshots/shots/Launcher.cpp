@@ -6,6 +6,7 @@
 #include "dlgAbout.h"
 #include "dlgMain.h"
 #include "dlgSetup.h"
+#include "ini/IniFile.h"
 #include "ini/RecentOffersFile.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,8 @@ std::unique_ptr<TFrmMireltaMain> MainWindow(const kvxshots::TContext& context) {
 }
 
 // The main window on a copy of the installation's settings whose recent list names a few offers, the
-// oldest of them gone from its folder, so that it shows greyed. The copy goes with the window.
+// oldest of them gone from its folder, so that it shows greyed; in the shot's language. The copy goes with
+// the window.
 std::unique_ptr<QWidget> MainWindowWithRecentOffers(const kvxshots::TContext& context) {
     auto* folder = new QTemporaryDir;
     const QString settings = folder->filePath(QStringLiteral("settings"));
@@ -72,6 +74,13 @@ std::unique_ptr<QWidget> MainWindowWithRecentOffers(const kvxshots::TContext& co
         }
         AddRecentOffer(QDir(settings).filePath(QStringLiteral("Mirelta.ini")).toStdString(),
                        file.toStdString());
+    }
+    // The copy speaks the language the shot asks for.
+    TIniFile ini;
+    const std::string iniFile = QDir(settings).filePath(QStringLiteral("Mirelta.ini")).toStdString();
+    if (ini.Load(iniFile)) {
+        ini.Set("Language", "iLangId", context.Language.toStdString());
+        ini.Save(iniFile);
     }
     kvxshots::TContext copy = context;
     copy.SettingsFolder = settings;
