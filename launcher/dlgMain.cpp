@@ -775,6 +775,7 @@ void TFrmMireltaMain::MyIdleHandler() {
         TWaitCursor wait;
         updateCheck_();
     }
+    startUpDone_ = true;
     // After whatever the check queued: when it closes the window for an installation, no offer opens.
     QMetaObject::invokeMethod(this, &TFrmMireltaMain::OpenPendingOffer, Qt::QueuedConnection);
 }
@@ -838,6 +839,7 @@ void TFrmMireltaMain::OpenOffer(const QString& file) {
 }
 
 void TFrmMireltaMain::OpenOfferWhenReady(const QString& file) {
+    // Only the latest: an offer opened after another would take its place at once anyway.
     pendingOffer_ = file;
     if (isVisible()) {
         if (isMinimized()) {
@@ -850,8 +852,9 @@ void TFrmMireltaMain::OpenOfferWhenReady(const QString& file) {
 }
 
 void TFrmMireltaMain::OpenPendingOffer() {
-    // Before the start-up's idle moment the update check has not run; the idle handler comes back here.
-    if (pendingOffer_.isEmpty() || idleHandlerInstalled_ || !isVisible()) {
+    // Until the update check is over (it may wait for the server in an event loop of its own) the offer
+    // waits; the idle handler comes back here.
+    if (pendingOffer_.isEmpty() || !startUpDone_ || !isVisible()) {
         return;
     }
     // A modal dialog (a question of the engine, the settings) has the user's attention: the offer waits

@@ -163,6 +163,7 @@ private:
     QString titleWindow_;
     std::function<void()> updateCheck_;
     bool idleHandlerInstalled_ = false;
+    bool startUpDone_ = false; // the idle moment's update check has returned
 
     QFrame* pnlBackTitle_ = nullptr;
     QLabel* pnlTitle_ = nullptr;

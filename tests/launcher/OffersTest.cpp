@@ -2,6 +2,7 @@
 // hands it to a running launcher, the welcome entry that opens one, and the list of recent offers.
 
 #include "OffersTest.h"
+#include "KeyboardChecks.h"
 #include "LauncherTestSupport.h"
 
 #include "Program.h"
@@ -11,6 +12,8 @@
 #include "skin/Skin.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -242,7 +245,8 @@ void TOffersTest::recentList() {
     TRecordingPresenter presenter;
     TFrmMireltaMain window(installation.Environment(), presenter);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
     QCOMPARE(RecentEntry(window, 1)->text(), QStringLiteral("KX-1"));
     QCOMPARE(RecentEntry(window, 1)->toolTip(), QFileInfo(Offer("KX-1.kvxoffer")).absolutePath());
@@ -264,10 +268,11 @@ void TOffersTest::recentList() {
     QCOMPARE(Listed(window), (QStringList{Offer("Società è.kvxoffer"), Offer("KX-1.kvxoffer"), gone}));
     QCOMPARE(RecentEntry(window, 1)->text(), QStringLiteral("Società è"));
 
-    // The keyboard reaches the list between "open saved offer" and the settings.
-    QWidget* focus = Entry(window, QStringLiteral("lblOpenOffer"));
-    focus->setFocus();
-    QCOMPARE(focus->nextInFocusChain(), RecentEntry(window, 1));
+    // Tab goes down the entries as they read, through the list between "open saved offer" and the settings.
+    const QString fault =
+        kvx::testing::TabChainFault(window.findChild<QWidget*>(QStringLiteral("pnlWelcome")), &window,
+                                    {"lblOpenOffer", "lblRecentOffer3", "lblSetup", "lblAbout"});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     RecentEntry(window, 3)->setFocus();
     QTest::keyClick(RecentEntry(window, 3), Qt::Key_Return);
     QCOMPARE(installation.EngineState()->OfferCalls, 1);
@@ -368,14 +373,19 @@ void TOffersTest::handedOverToTheWindow() {
     QCOMPARE(Listed(window).value(0), Offer("KX-2.kvxoffer"));
 }
 
-// An offer named at start opens once the window is up and the update check is done.
+// An offer named at start opens once the window is up and the update check is done; one handed over while
+// the check waits for its server takes its place.
 void TOffersTest::namedAtStartAfterTheUpdateCheck() {
     TInstallation installation("sample");
     installation.SetIni("Updates", "bAutoCheck", "1");
     TRecordingPresenter presenter;
     TFrmMireltaMain window(installation.Environment(), presenter);
     int offersAtCheck = -1;
-    window.SetUpdateCheck([&] { offersAtCheck = installation.EngineState()->OfferCalls; });
+    window.SetUpdateCheck([&] {
+        window.OpenOfferWhenReady(Offer("KX-2.kvxoffer"));
+        QCoreApplication::processEvents();
+        offersAtCheck = installation.EngineState()->OfferCalls;
+    });
     window.OpenOfferWhenReady(Offer("KX-3.kvxoffer"));
     QCoreApplication::processEvents();
     QCOMPARE(installation.EngineState()->OfferCalls, 0);
@@ -383,5 +393,24 @@ void TOffersTest::namedAtStartAfterTheUpdateCheck() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(installation.EngineState()->OfferCalls, 1);
     QCOMPARE(offersAtCheck, 0);
-    QCOMPARE(FromUtf16(installation.EngineState()->LastOffer), Offer("KX-3.kvxoffer"));
+    QCOMPARE(FromUtf16(installation.EngineState()->LastOffer), Offer("KX-2.kvxoffer"));
+}
+
+// A modal dialog keeps the offer waiting until it is closed.
+void TOffersTest::waitsForAModalDialog() {
+    TInstallation installation("sample");
+    TRecordingPresenter presenter;
+    TFrmMireltaMain window(installation.Environment(), presenter);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QApplication::activeModalWidget() == &dialog);
+
+    window.OpenOfferWhenReady(Offer("KX-1.kvxoffer"));
+    QCoreApplication::processEvents();
+    QCOMPARE(installation.EngineState()->OfferCalls, 0);
+    dialog.close();
+    QTRY_COMPARE(installation.EngineState()->OfferCalls, 1);
 }

@@ -22,6 +22,7 @@ private slots:
     void listKeepsClearOfTheLogo();
     void handedOverToTheWindow();
     void namedAtStartAfterTheUpdateCheck();
+    void waitsForAModalDialog();
 
 private:
     QString Offer(const char* name) const;
