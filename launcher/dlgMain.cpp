@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -156,6 +157,12 @@ void PaintEntryIcon(QPainter& painter, TEntryIcon icon, const QRectF& box, const
     painter.restore();
 }
 
+// A tool tip that shows a file's folder as it is written: a tool tip that looks like markup is shown as
+// markup, and folder names are the user's (or whoever handed the file over).
+QString PlainToolTip(const QString& text) {
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
 // The welcome panel draws each visible entry's picture to the left of it.
 class TWelcomePanel : public QFrame {
 public:
@@ -226,9 +233,9 @@ void TEntryLabel::ShowCaption(const QString& caption) {
         resize(room, height());
         // As the language file writes it, also while the entry shows in capitals.
         const QString whole = caption_ ? caption_() : caption;
-        setToolTip(detail_.isEmpty() ? whole : whole + QLatin1Char('\n') + detail_);
+        setToolTip(detail_.isEmpty() ? whole : PlainToolTip(whole + QLatin1Char('\n') + detail_));
     } else {
-        setToolTip(detail_);
+        setToolTip(detail_.isEmpty() ? QString() : PlainToolTip(detail_));
     }
 }
 

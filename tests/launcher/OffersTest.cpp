@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <atomic>
 #include <thread>
@@ -240,7 +241,7 @@ void TOffersTest::welcomeEntry() {
 // chosen, explained and taken off the list.
 void TOffersTest::recentList() {
     TInstallation installation("sample");
-    const QString gone = QDir(offers_.path()).filePath(QStringLiteral("Gone/KX-0.kvxoffer"));
+    const QString gone = QDir(offers_.path()).filePath(QStringLiteral("<i>Gone</i>/KX-0.kvxoffer"));
     WriteRecentOffers(installation, {Offer("KX-1.kvxoffer"), gone, Offer("Società è.kvxoffer")});
     TRecordingPresenter presenter;
     TFrmMireltaMain window(installation.Environment(), presenter);
@@ -249,7 +250,12 @@ void TOffersTest::recentList() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     QCOMPARE(RecentEntry(window, 1)->text(), QStringLiteral("KX-1"));
-    QCOMPARE(RecentEntry(window, 1)->toolTip(), QFileInfo(Offer("KX-1.kvxoffer")).absolutePath());
+    // The folder in the tool tip, as it is written even where it looks like markup.
+    QTextDocument tip;
+    tip.setHtml(RecentEntry(window, 1)->toolTip());
+    QCOMPARE(tip.toPlainText(), QFileInfo(Offer("KX-1.kvxoffer")).absolutePath());
+    tip.setHtml(RecentEntry(window, 2)->toolTip());
+    QCOMPARE(tip.toPlainText(), QFileInfo(gone).absolutePath());
     QCOMPARE(RecentEntry(window, 3)->text(), QStringLiteral("Società è"));
     QVERIFY(RecentEntry(window, 3)->isVisible());
     QVERIFY(!RecentEntry(window, 4)->isVisible());
