@@ -65,8 +65,10 @@ constexpr int kAfterRecentGap = 18;
 constexpr int kSetupAfterOpenOffer = 54;
 constexpr int kAboutAfterSetup = 46;
 constexpr int kBelowAbout = 63;
-// The debug mode's selectors stand in a second column; the recent offers end short of it.
+// The debug mode's selectors stand in a second column beside the recent offers, which end short of the
+// column's pictures.
 constexpr int kDebugColumnLeft = 288;
+constexpr int kMainIconRoom = 24 + 14;
 
 constexpr int kMainPointSize = 16;
 constexpr int kMainHoverPointSize = 18;
@@ -434,7 +436,7 @@ void TFrmMireltaMain::CreateParts() {
          "actUpsSelectorAdvanced",
          "MainItems",
          TEntryLabel::TKind::ekMain,
-         {288, 108},
+         {kDebugColumnLeft, kRecentTop},
          &TItemsCaption::UpsSelAdvanced,
          TEntryIcon::eiSelector,
          [this] {
@@ -444,7 +446,7 @@ void TFrmMireltaMain::CreateParts() {
          "actUpsSelectorModular",
          "MainItems",
          TEntryLabel::TKind::ekMain,
-         {288, 142},
+         {kDebugColumnLeft, kRecentTop + 34},
          &TItemsCaption::UpsSelModular,
          TEntryIcon::eiSelector,
          [this] {
@@ -454,7 +456,7 @@ void TFrmMireltaMain::CreateParts() {
          "actUpsSelectorRuntime",
          "MainItems",
          TEntryLabel::TKind::ekMain,
-         {288, 172},
+         {kDebugColumnLeft, kRecentTop + 64},
          &TItemsCaption::UpsSelRuntime,
          TEntryIcon::eiSelector,
          [this] {
@@ -578,7 +580,7 @@ void TFrmMireltaMain::LayoutWelcome() {
     });
     for (int i = 0; i < static_cast<int>(recentEntries_.size()); ++i) {
         TEntryLabel* entry = recentEntries_[static_cast<std::size_t>(i)];
-        entry->SetRightLimit(debugColumn ? kDebugColumnLeft - kEntryEdgeGap : -1);
+        entry->SetRightLimit(debugColumn ? kDebugColumnLeft - kMainIconRoom - kEntryEdgeGap : -1);
         entry->setVisible(i < shown);
     }
     const int setupTop = SetupEntryTop(shown);

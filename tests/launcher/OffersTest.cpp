@@ -355,8 +355,9 @@ void TOffersTest::listKeepsClearOfTheLogo() {
         if (entry->objectName().startsWith(QLatin1String("lblRecentOffer"))) {
             ++shown;
             QVERIFY(entry->text().endsWith(QChar(0x2026)));
+            // Short of the debug column's pictures, 24 pixels wide and 14 before their entries.
             if (debug)
-                QVERIFY(entry->geometry().right() < Entry(window, "lblUpsSelectorModular")->x());
+                QVERIFY(entry->geometry().right() < Entry(window, "lblUpsSelectorModular")->x() - 38);
         }
     }
     if (allShown)
