@@ -47,8 +47,9 @@ constexpr int kTitleHeight = 54;
 constexpr int kTitlePixelSize = 27;
 constexpr int kContentWidth = 1015;
 constexpr int kContentHeight = 608;
+// The welcome panel of the first design (three entries) and where it sat in a window of the designed size:
+// a panel of any height keeps that place in proportion to the room around it.
 constexpr QSize kWelcomeSize{521, 213};
-// Where the welcome panel sits in a window of the designed size; it keeps that place in proportion.
 constexpr int kWelcomeDesignTop = 200;
 // The least the welcome panel keeps clear of the title band and of the logo.
 constexpr int kWelcomeMargin = 8;
