@@ -187,21 +187,27 @@ void TOffersTest::handOver() {
 }
 
 void TOffersTest::welcomeEntry_data() {
-    QTest::addColumn<QString>("chosen");   // empty: the user cancels
+    QTest::addColumn<QString>("chosen"); // empty: the user cancels
+    QTest::addColumn<bool>("reachesEngine");
     QTest::addColumn<bool>("listedFirst"); // the engine showed it
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("shown") << Offer("KX-2.kvxoffer") << true << QString();
-    QTest::newRow("the engine told the user why not") << Offer("refused.kvxoffer") << false << QString();
-    QTest::newRow("the engine failed") << Offer("broken.kvxoffer") << false
+    QTest::newRow("shown") << Offer("KX-2.kvxoffer") << true << true << QString();
+    QTest::newRow("the engine told the user why not")
+        << Offer("refused.kvxoffer") << true << false << QString();
+    QTest::newRow("the engine failed") << Offer("broken.kvxoffer") << true << false
                                        << "The offer " + Offer("broken.kvxoffer") + " could not be opened.";
-    QTest::newRow("cancelled") << QString() << false << QString();
+    QTest::newRow("no such file") << Offer("KX-9.kvxoffer") << false << false
+                                  << "The offer file " + Offer("KX-9.kvxoffer") +
+                                         " does not exist or cannot be read.";
+    QTest::newRow("cancelled") << QString() << false << false << QString();
 }
 
 // The entry's dialog starts where the last offer is and offers only offers; the engine gets the file, and
 // an offer it shows goes first in the list.
 void TOffersTest::welcomeEntry() {
     QFETCH(QString, chosen);
+    QFETCH(bool, reachesEngine);
     QFETCH(bool, listedFirst);
     QFETCH(QString, message);
 
@@ -225,8 +231,8 @@ void TOffersTest::welcomeEntry() {
     QCOMPARE(asked, (QStringList{"Open saved offer", QFileInfo(Offer("KX-1.kvxoffer")).absolutePath(),
                                  "Offers (*.kvxoffer)"}));
     const TTestEngineState* engine = installation.EngineState();
-    QCOMPARE(engine->OfferCalls, chosen.isEmpty() ? 0 : 1);
-    if (!chosen.isEmpty())
+    QCOMPARE(engine->OfferCalls, reachesEngine ? 1 : 0);
+    if (reachesEngine)
         QCOMPARE(FromUtf16(engine->LastOffer), chosen);
     const QStringList expected =
         listedFirst ? QStringList{chosen, Offer("KX-1.kvxoffer")} : QStringList{Offer("KX-1.kvxoffer")};
