@@ -1,12 +1,15 @@
 // The launcher's settings file "Mirelta.ini" with any content: it is read without fault, and writing
-// the settings the user can change keeps every other setting as it was read.
+// the settings the user can change keeps every other setting as it was read. The recent offers read from
+// it are only ever clean absolute paths, and adding one keeps the list within its rules.
 
 #include "FuzzSupport.h"
 
 #include "LauncherSettings.h"
 #include "core/OfferDetails.h"
 #include "ini/OfferSettingsFile.h"
+#include "ini/RecentOffersFile.h"
 
+#include <algorithm>
 #include <cctype>
 
 using namespace kvx;
@@ -33,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TLauncherSetupData read;
     read.SetupFile = file.string();
     ReadSetupFile(read);
+    const std::vector<std::string> recent = ReadRecentOffers(file.string());
+    Check(recent.size() <= kMaxRecentOffers, "more recent offers than the list keeps");
+    for (const std::string& offer : recent) {
+        Check(IsRecentOfferPath(offer), "a recent offer that is no clean absolute path", offer);
+        Check(std::count(recent.begin(), recent.end(), offer) == 1, "a recent offer listed twice", offer);
+    }
 
     // The number an offer is proposed from whatever prefix and counter the file holds.
     const std::string number = ProposedOfferNumber(read.Offer, 2026);
@@ -68,5 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          changed.Offer.Engineer.size() > kMaxOfferSettingLength);
     Check(same, "the settings read back differ from those written",
           "written " + Describe(changed) + " / read " + Describe(reread));
+    Check(ReadRecentOffers(file.string()) == recent, "writing the settings changed the recent offers");
+
+    // The engine saves an offer: it goes first, the others follow in their order, eight at most.
+    const std::string saved = "/offers/KX-" + std::to_string(size) + ".kvxoffer";
+    Check(AddRecentOffer(file.string(), saved), "a saved offer could not be added to the recent offers");
+    std::vector<std::string> expected = WithoutRecentOffer(recent, saved);
+    expected.insert(expected.begin(), saved);
+    expected.resize(std::min(expected.size(), kMaxRecentOffers));
+    const std::vector<std::string> added = ReadRecentOffers(file.string());
+    Check(added == expected, "the recent offers after adding one are not the list before with it first");
+    TLauncherSetupData afterAdding;
+    afterAdding.SetupFile = file.string();
+    ReadSetupFile(afterAdding);
+    Check(Describe(afterAdding) == Describe(reread), "adding a recent offer changed the other settings");
     return 0;
 }

@@ -10,6 +10,7 @@ using InitializeFn = std::int32_t(KVX_CALL*)(const TEngineStartRecord*, TInfoVer
 using GetOemDataFn = std::int32_t(KVX_CALL*)(TOemData*, std::int32_t);
 using ReleaseOemDataFn = void(KVX_CALL*)(TOemData*);
 using NoArgumentFn = std::int32_t(KVX_CALL*)();
+using OpenSavedOfferFn = std::int32_t(KVX_CALL*)(const char16_t*);
 
 template <class TFunction>
 TFunction Export(const TSharedLibrary& library, const char* name) {
@@ -93,6 +94,18 @@ bool TEngineBinding::CallSelector(const char* exportName) {
     }
     selector();
     return true;
+}
+
+std::optional<std::int32_t> TEngineBinding::OpenSavedOffer(const std::string& file) {
+    if (!IsReady()) {
+        return std::nullopt;
+    }
+    const auto open = Export<OpenSavedOfferFn>(library_, EngineExports::OpenSavedOffer);
+    if (open == nullptr) {
+        return std::nullopt;
+    }
+    const std::u16string name = Utf16(file);
+    return open(name.c_str());
 }
 
 } // namespace kvx

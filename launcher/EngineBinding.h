@@ -20,6 +20,7 @@ inline constexpr char SelectorBase[] = "UpsSelectorB_ArvenorStandalone";
 inline constexpr char SelectorAdvanced[] = "UpsSelectorA_ArvenorStandalone";
 inline constexpr char SelectorRuntime[] = "UpsSelectorR_ArvenorStandalone";
 inline constexpr char SelectorModular[] = "UpsSelectorM_ArvenorStandalone";
+inline constexpr char OpenSavedOffer[] = "OpenSavedOffer";
 inline constexpr char GetOemData[] = "GetOemData";
 inline constexpr char ReleaseOemData[] = "ReleaseOemData";
 inline constexpr char Uninitialize[] = "UninitializeLibrary";
@@ -63,6 +64,10 @@ public:
     // Calls one selector export (EngineExports::Selector...) without arguments; false when the engine
     // is not ready or does not export it. The engine's answer is not used.
     bool CallSelector(const char* exportName);
+    // Calls OpenSavedOffer with the offer file's full name: the engine's answer (KVX_OK,
+    // KVX_OFFER_NOT_OPENED,
+    // ...), or nothing when the engine is not ready or does not export it.
+    std::optional<std::int32_t> OpenSavedOffer(const std::string& file);
 
     // The answer of the last InitializeForArvenor call; nothing when it was not exported.
     std::optional<std::int32_t> LastInitializeResult() const { return lastInitializeResult_; }

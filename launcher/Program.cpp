@@ -5,9 +5,11 @@
 #include "NamedMutex.h"
 #include "UpdateCheck.h"
 #include "dlgMain.h"
+#include "ipc/WindowClass.h"
 #include "skin/Mnemonics.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMetaObject>
 
 namespace kvx {
@@ -24,6 +26,19 @@ void AttachUpdateCheck(TFrmMireltaMain& window, TMessagePresenter& presenter) {
     });
 }
 
+std::optional<QString> OfferFileArgument(const QStringList& arguments, const QString& currentFolder) {
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (options && argument == QLatin1String("--")) {
+            options = false;
+        } else if (!argument.isEmpty() && (!options || !argument.startsWith(QLatin1Char('-')))) {
+            return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(argument));
+        }
+    }
+    return std::nullopt;
+}
+
 int RunMirelta(int argc, char** argv) {
     const TNamedMutex mutex(LauncherMutexName);
     QApplication application(argc, argv);
@@ -31,12 +46,21 @@ int RunMirelta(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("Mirelta"));
     KeepMnemonics(application);
 
+    // The running launcher opens the offer where the user already works; this start has done its part.
+    const std::optional<QString> offer = OfferFileArgument(QApplication::arguments(), QDir::currentPath());
+    if (offer && TWindowClassServer::PostOpenOffer(*offer)) {
+        return 0;
+    }
+
     TQtMessagePresenter presenter;
     TFrmMireltaMain window(DefaultLauncherEnvironment(), presenter);
     if (!window.IsEngineReady()) {
         return 1;
     }
     AttachUpdateCheck(window, presenter);
+    if (offer) {
+        window.OpenOfferWhenReady(*offer);
+    }
     window.show();
     return QApplication::exec();
 }

@@ -26,6 +26,7 @@ class TWindowClassServer;
 // restores it from here.
 struct TItemsCaption {
     QString UpsSelBase;
+    QString OpenOffer;
     QString UpsSelAdvanced;
     QString UpsSelModular;
     QString UpsSelRuntime;
@@ -34,21 +35,26 @@ struct TItemsCaption {
 };
 
 // The picture the welcome panel draws beside an entry.
-enum class TEntryIcon { eiNone, eiSelector, eiSetup, eiAbout };
+enum class TEntryIcon { eiNone, eiSelector, eiOffer, eiSetup, eiAbout };
 
 // An entry of the welcome panel: a label that runs its action when clicked (or, with the focus, on
-// Enter or Space), and grows, turns bold and upper case while the mouse is over it.
+// Enter or Space), and grows, turns bold and upper case while the mouse is over it. A recent offer only
+// turns bold: its caption is a file's name, which capitals would misspell.
 class TEntryLabel : public QLabel {
     Q_OBJECT
 
 public:
-    enum class TKind { ekMain, ekMinor };
+    enum class TKind { ekMain, ekMinor, ekRecent };
     TEntryLabel(TKind kind, QAction* action, std::function<QString()> caption, QWidget* parent);
 
     void RestoreCaption();
     bool IsHighlighted() const { return highlighted_; }
     TEntryIcon Icon() const { return icon_; }
     void SetIcon(TEntryIcon icon) { icon_ = icon; }
+    // What the tool tip always shows (a recent offer's folder); a shortened caption shows above it.
+    void SetDetail(const QString& detail);
+    // The right edge the entry keeps clear of, in the panel's coordinates; -1 for the panel's own edge.
+    void SetRightLimit(int right);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -66,8 +72,15 @@ private:
     std::function<QString()> caption_;
     bool highlighted_ = false;
     QString shownCaption_; // whole, before any shortening to the room there is
+    QString detail_;
+    int rightLimit_ = -1;
     TEntryIcon icon_ = TEntryIcon::eiNone;
 };
+
+// Chooses an offer file to open: the dialog's caption, the folder it starts in and its file filter; the
+// chosen file's full name, or an empty text when the user cancelled.
+using TOfferFileChooser = std::function<QString(QWidget* parent, const QString& caption,
+                                                const QString& folder, const QString& filter)>;
 
 class TFrmMireltaMain : public QWidget {
     Q_OBJECT
@@ -101,6 +114,19 @@ public:
     void FitToScreen(const QScreen* screen);
 
     // The entries' actions.
+    void OpenSavedOfferDialog();
+    // Opens the offer `file` (a full name) in the engine: a missing file is reported (and taken off the
+    // recent list), an offer the engine shows goes first in the list.
+    void OpenOffer(const QString& file);
+    // Opens `file` as soon as the window is on screen, its start-up done (the update check included) and no
+    // modal dialog is up; brings the window to the front. For a file named at start and one handed over by
+    // another start of the launcher.
+    void OpenOfferWhenReady(const QString& file);
+    // The recent offers as the settings file lists them now, each entry greyed when its file is gone.
+    void RefreshRecentOffers();
+    const std::vector<QString>& RecentOffers() const { return recentOffers_; }
+    // Replaces the file dialog (tests choose without one).
+    void SetOfferFileChooser(TOfferFileChooser chooser) { chooseOfferFile_ = std::move(chooser); }
     void OpenSetupDialog();
     void OpenAboutDialog();
     // After the setup dialog was confirmed: the settings are written and read back, and captions, engine
@@ -126,6 +152,10 @@ private:
     void MyIdleHandler();
     THostLink HostLink();
     void RunSelector(const char* exportName);
+    void CreateRecentEntries();
+    void LayoutWelcome();
+    void UpdateTabOrder();
+    void OpenPendingOffer();
 
     TLauncherSession session_;
     TMessageBoxes boxes_;
@@ -133,6 +163,7 @@ private:
     QString titleWindow_;
     std::function<void()> updateCheck_;
     bool idleHandlerInstalled_ = false;
+    bool startUpDone_ = false; // the idle moment's update check has returned
 
     QFrame* pnlBackTitle_ = nullptr;
     QLabel* pnlTitle_ = nullptr;
@@ -142,6 +173,11 @@ private:
     QFrame* pnlWelcome_ = nullptr;
     TPictureLabel* imgLogo_ = nullptr;
     std::vector<TEntryLabel*> entries_;
+    // One entry for each place of the recent list, shown as far as the list and the room go.
+    std::vector<TEntryLabel*> recentEntries_;
+    std::vector<QString> recentOffers_;
+    TOfferFileChooser chooseOfferFile_;
+    QString pendingOffer_;
     TWindowClassServer* windowClass_ = nullptr;
 };
 

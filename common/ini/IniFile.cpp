@@ -150,6 +150,12 @@ void TIniFile::Set(std::string_view section, std::string_view key, const std::st
     }
 }
 
+void TIniFile::Remove(std::string_view section, std::string_view key) {
+    std::erase_if(lines_, [section, key](const TLine& line) {
+        return !line.key.empty() && SameText(line.section, section) && SameText(line.key, key);
+    });
+}
+
 std::string TIniFile::ToText() const {
     std::string text;
     for (const TLine& line : lines_) {

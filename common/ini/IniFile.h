@@ -35,6 +35,9 @@ public:
     bool GetBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
     void Set(std::string_view section, std::string_view key, const std::string& value);
+    // Takes every line of that key out of the section (a key written twice goes twice); the section's
+    // header and comments stay.
+    void Remove(std::string_view section, std::string_view key);
     std::string ToText() const;
     // Writes to a temporary file beside the target and renames it over, so a failure keeps the old file.
     bool Save(const std::string& fileName) const;

@@ -719,6 +719,7 @@ std::vector<TOfferDifference> CompareOfferLines(const TSavedOffer& offer, const 
                 DifferenceOf(TOfferDifferenceKind::odNoLongerOffered, then.Description, then.ProductCode);
             gone.QuantityThen = then.Quantity;
             gone.PriceThen = then.Price;
+            gone.PricesCompared = offer.PricesShown;
             differences.push_back(std::move(gone));
             continue;
         }
@@ -744,6 +745,7 @@ std::vector<TOfferDifference> CompareOfferLines(const TSavedOffer& offer, const 
                 DifferenceOf(TOfferDifferenceKind::odNewItem, lines[n].Description, lines[n].ProductCode);
             added.QuantityNow = lines[n].Quantity;
             added.PriceNow = lines[n].Price;
+            added.PricesCompared = pricesShownNow;
             differences.push_back(std::move(added));
         }
     }

@@ -156,7 +156,8 @@ struct TOfferDifference {
     std::int32_t QuantityNow = 0;
     Currency PriceThen; // unit prices; meaningful only when PricesCompared
     Currency PriceNow;
-    bool PricesCompared = false; // both the offer and the rebuild show prices
+    // Both the offer and the rebuild show prices; for an item on one side only, that side shows them.
+    bool PricesCompared = false;
     bool operator==(const TOfferDifference&) const = default;
 };
 

@@ -37,7 +37,7 @@ const IdRange kFamilies[] = {
     {"IDS_CABTYPE", 1, 2},     {"IDS_TECHTYPE", 1, 2},      {"IDS_WIZ_STEP", 1, 1},
     {"IDS_ENERGY", 1, 12},     {"IDS_ENERGY", 20, 23},      {"IDS_ENERGY", 30, 40},
     {"IDS_OFFER", 1, 20},      {"IDS_OFFER", 30, 44},       {"IDS_OFFER", 49, 65},
-    {"IDS_COMPARE", 1, 13},    {"IDS_COMPARE", 30, 38},
+    {"IDS_OFFER", 70, 74},     {"IDS_COMPARE", 1, 13},      {"IDS_COMPARE", 30, 38},
 };
 
 struct Filled {
@@ -70,6 +70,9 @@ const Filled kFilledTexts[] = {
     {"IDS_OFFER_54", "%s%s%s"},    // file name, catalogue then, catalogue now
     {"IDS_OFFER_56", "%s%s"},      // offer name, date saved
     {"IDS_OFFER_64", "%d%s"},      // quantity, unit price
+    {"IDS_OFFER_72", "%s"},        // offer file name
+    {"IDS_OFFER_73", "%s"},        // offer file name
+    {"IDS_OFFER_74", "%s"},        // offer file name
     {"IDS_COMMON_39", "%d"},       // minutes
     {"IDS_COMMON_40", "%d"},       // hours
     {"IDS_COMMON_41", "%d%d"},     // hours, minutes

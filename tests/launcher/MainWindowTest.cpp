@@ -115,6 +115,7 @@ void TMainWindowTest::entries_data() {
     QTest::addColumn<int>("hoverSize");
 
     QTest::newRow("base selector") << "lblUpsSelectorBase" << true << "UPS selection" << 16 << 18;
+    QTest::newRow("open saved offer") << "lblOpenOffer" << true << "Open saved offer" << 16 << 18;
     QTest::newRow("setup") << "lblSetup" << true << "Settings" << 12 << 14;
     QTest::newRow("about") << "lblAbout" << true << "About" << 12 << 14;
     QTest::newRow("advanced selector") << "lblUpsSelectorAdvanced" << false << "By devices" << 16 << 18;

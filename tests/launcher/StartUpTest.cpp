@@ -226,6 +226,9 @@ void TStartUpTest::writingKeepsOtherLines() {
     setup.DebugMode = true;     // never written
     setup.CataloguePath = "/x"; // never written
     setup.Energy = {0.3, 0.05};
+    // The engine added an offer since the launcher read the file.
+    WriteText(installation.IniFile(),
+              installation.IniText() + "[RecentOffers]\nFile1=/offers/KX-1.kvxoffer\n");
     std::string expected = installation.IniText();
     for (const auto& [from, to] :
          {std::pair{"bAutoCheck=0", "bAutoCheck=1"}, std::pair{"ILANGID=eng", "ILANGID=ITA"},

@@ -1,6 +1,7 @@
 // A stand-in for the engine library that the launcher tests load: it answers InitializeForArvenor with
 // the code written in the file "answer" beside it (0 without one), remembers what the host passed, and
-// reports it through TestEngine_State. Built once with every export and once without
+// reports it through TestEngine_State. OpenSavedOffer answers with the number an offer file holds (0, and
+// the offer shows, for any other content). Built once with every export and once without
 // InitializeForArvenor and the selectors (KVX_TEST_ENGINE_BARE).
 
 #include "TestEngineState.h"
@@ -95,6 +96,28 @@ KVX_EXPORT int32_t UpsSelectorB_ArvenorStandalone(void) {
     gState.Callback(0, 0);
     gState.Callback(0, 1);
     return KVX_OK;
+}
+
+KVX_EXPORT int32_t OpenSavedOffer(const char16_t* file) {
+    if (!gState.Ready) {
+        return KVX_NOT_INITIALIZED;
+    }
+    ++gState.OfferCalls;
+    CopyText(file, gState.LastOffer, sizeof gState.LastOffer / sizeof(char16_t));
+    std::string name;
+    for (const char16_t* c = file; *c != 0; ++c) {
+        name += static_cast<char>(*c < 0x80 ? *c : '?');
+    }
+    std::ifstream offer(name);
+    int answer = 0;
+    if (!(offer >> answer)) {
+        answer = 0;
+    }
+    if (answer == KVX_OK) {
+        gState.Callback(0, 0);
+        gState.Callback(0, 1);
+    }
+    return answer;
 }
 #endif
 

@@ -7,6 +7,8 @@ struct TTestEngineState {
     int Initializations = 0;
     int Uninitializations = 0;
     int BaseSelectorCalls = 0;
+    int OfferCalls = 0;
+    char16_t LastOffer[1024] = {};
     bool Ready = false;
     void* HostWindow = nullptr;
     void* Container = nullptr;

@@ -2,6 +2,7 @@
 
 #include "DialogsTest.h"
 #include "MainWindowTest.h"
+#include "OffersTest.h"
 #include "StartUpTest.h"
 
 #include <QApplication>
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     }
     {
         TMainWindowTest test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    {
+        TOffersTest test;
         failed += QTest::qExec(&test, argc, argv);
     }
     {
