@@ -6,6 +6,7 @@
 #include "core/OfferChanges.h"
 #include "core/SavedOffer.h"
 #include "ini/OfferSettingsFile.h"
+#include "ini/RecentOffersFile.h"
 #include "results/ResultsFlow.h"
 #include "results/dlgOfferChanges.h"
 #include "skin/EngineForm.h"
@@ -143,7 +144,10 @@ TEngineContext EngineContext(TEngine& engine) {
         [&ups = *engine.Ups](std::vector<std::uint8_t>& png) { return ups.GetReportHeaderImage(png); },
         [file = engine.SettingsFile] { return AdvanceOfferCounterInFile(file); },
         [&engine] { return OfferSourceOf(engine); },
-        nullptr};
+        [file = engine.SettingsFile](const std::string& offer) {
+            // A list that cannot be written costs the user a shortcut, not the offer.
+            AddRecentOffer(file, offer);
+        }};
 }
 
 std::int32_t StartSelector(TEngine& engine, TConfigurationType type) {
@@ -261,11 +265,6 @@ std::int32_t OpenSavedOffer(TEngine& engine, const std::u16string& file) {
                                     {saved.Details, path, readOnlyReason})) {
             engine.RunningSelection.reset();
             return KVX_INTERNAL_FAILURE;
-        }
-        if (engine.SettingsFile.empty() == false && readOnlyReason.isEmpty()) {
-            // Remembered where the user will look for it again: the welcome view's recent offers.
-            if (const auto remember = EngineContext(engine).RememberOffer)
-                remember(path.toStdString());
         }
         return KVX_OK;
     } catch (const std::exception&) {
