@@ -8,7 +8,6 @@
 #   share/korvexa/settings/      the settings template a user's first start copies
 #   share/applications, icons, metainfo, mime, man, bash-completion, doc/korvexa
 
-set(KORVEXA_APP_ID example.arvenor.Korvexa)
 string(TIMESTAMP KORVEXA_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP KORVEXA_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)

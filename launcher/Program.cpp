@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "NamedMutex.h"
 #include "UpdateCheck.h"
+#include "base/BuildConstants.h"
 #include "dlgMain.h"
 #include "skin/Mnemonics.h"
 
@@ -28,7 +29,8 @@ int RunMirelta(int argc, char** argv) {
     const TNamedMutex mutex(LauncherMutexName);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelta"));
-    QApplication::setDesktopFileName(QStringLiteral("Mirelta"));
+    // The menu entry the package installs, so that a desktop shows its name and icon for the window.
+    QApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
     KeepMnemonics(application);
 
     TQtMessagePresenter presenter;
