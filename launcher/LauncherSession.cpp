@@ -4,9 +4,11 @@
 
 #include "platform/Folders.h"
 #include "platform/LocaleSettings.h"
+#include "platform/SettingsTemplate.h"
 #include "platform/VersionStamp.h"
 #include "update/UpdateFolders.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace kvx {
@@ -58,6 +60,11 @@ TUpdateRecovery TLauncherSession::TidyUpdateLeftovers() const {
 }
 
 bool TLauncherSession::ReadPathsAndSettings() {
+    // A user's first start of an installed package: the settings come from the template beside the
+    // program. When that fails the settings file is missing, and reading it says so.
+    std::string error;
+    CopySettingsTemplate(SettingsTemplateFolder(environment_.ProgramFolder), environment_.SettingsFolder,
+                         error);
     return kvx::ReadPathsAndSettings(Setup, environment_.ProgramFolder, environment_.SettingsFolder);
 }
 
@@ -69,8 +76,14 @@ std::string TLauncherSession::CataloguesFolder() const {
     return WithTrailingSeparator(environment_.SettingsFolder) + "Catalogues/";
 }
 
+bool IsSystemInstallation(const std::string& programFolder) {
+    return !QFileInfo(QString::fromStdString(WithTrailingSeparator(programFolder) + "Data")).isWritable();
+}
+
 std::string TLauncherSession::DataFolder() const {
-    return WithTrailingSeparator(environment_.ProgramFolder) + "Data/";
+    return IsSystemInstallation(environment_.ProgramFolder)
+               ? WithTrailingSeparator(environment_.SettingsFolder) + "Data/"
+               : WithTrailingSeparator(environment_.ProgramFolder) + "Data/";
 }
 
 TStartUpFailure TLauncherSession::RunStartUpSequence(const THostLink& host) {

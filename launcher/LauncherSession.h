@@ -25,6 +25,9 @@ struct TLauncherEnvironment {
 // The real folders of this user and program.
 TLauncherEnvironment DefaultLauncherEnvironment();
 
+// Whether the program folder is a system-wide installation: one whose "Data/" this user may not write.
+bool IsSystemInstallation(const std::string& programFolder);
+
 // The step of the start-up that failed, in the order the steps run.
 enum class TStartUpFailure {
     sfNone,
@@ -85,7 +88,8 @@ public:
 
     std::string EngineLibraryFile() const;
     std::string CataloguesFolder() const;
-    // The program's "Data/" folder, where the updater puts the databases.
+    // Where the updater puts the databases and keeps its journal: the program's "Data/" folder, or for a
+    // system-wide installation the user's own "Data/" (the databases then come with the package).
     std::string DataFolder() const;
 
     TLauncherSetupData Setup;

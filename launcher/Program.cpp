@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "NamedMutex.h"
 #include "UpdateCheck.h"
+#include "base/BuildConstants.h"
 #include "dlgMain.h"
 #include "ipc/WindowClass.h"
 #include "skin/Mnemonics.h"
@@ -43,7 +44,8 @@ int RunMirelta(int argc, char** argv) {
     const TNamedMutex mutex(LauncherMutexName);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelta"));
-    QApplication::setDesktopFileName(QStringLiteral("Mirelta"));
+    // The menu entry the package installs, so that a desktop shows its name and icon for the window.
+    QApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
     KeepMnemonics(application);
 
     // The running launcher opens the offer where the user already works; this start has done its part.

@@ -115,6 +115,8 @@ TUpdateCheckSettings UpdateCheckSettings(const TLauncherSession& session) {
     settings.OemId = session.Setup.OemId;
     settings.TempBase = QString::fromStdString(session.Environment().UpdateFoldersBase);
     settings.ProgramFolder = QString::fromStdString(session.Setup.RootPath);
+    settings.SystemInstallation = IsSystemInstallation(session.Setup.RootPath);
+    settings.UserDataFolder = QString::fromStdString(session.DataFolder());
     settings.CataloguesFolder = QString::fromStdString(session.CataloguesFolder());
     settings.LanguageFile = QString::fromStdString(session.Setup.LanguageFile);
     settings.LanguageId = QString::fromStdString(session.Setup.LanguageId);
@@ -177,6 +179,12 @@ TUpdateCheckResult TUpdateCheck::RunInFolder(const QUrl& url) {
     TUpdatedData data = ReadVersionControl(text);
     if (!MarkUpdates(data, installed_)) {
         return TUpdateCheckResult::ucNothingNewer;
+    }
+    // Files of a system-wide installation are the package manager's: replacing them behind its back would
+    // leave the system folder neither the old package nor the new one. The user hears that there is more,
+    // and the catalogues, which are the user's own, are still updated.
+    if (settings_.SystemInstallation && LeaveProgramFolderUpdates(data)) {
+        boxes_.ShowInformation("IDS_PACKAGE_01", true);
     }
     return AskDownloadInstall(data);
 }
@@ -316,10 +324,12 @@ bool TUpdateCheck::InstallDataUpdates(const TUpdatedData& data, const TUpdateDow
         }
     }
     const QString updater = settings_.ProgramFolder + QString::fromStdString(UpdaterFileName());
-    if (!Services.StartProgram(updater,
-                               UpdaterArguments(temp, settings_.ProgramFolder + QStringLiteral("Data/"),
-                                                settings_.CataloguesFolder, settings_.LanguageFile,
-                                                settings_.LanguageId))) {
+    const QString dataFolder = settings_.SystemInstallation
+                                   ? WithSlash(settings_.UserDataFolder)
+                                   : settings_.ProgramFolder + QStringLiteral("Data/");
+    if (!QDir().mkpath(dataFolder) ||
+        !Services.StartProgram(updater, UpdaterArguments(temp, dataFolder, settings_.CataloguesFolder,
+                                                         settings_.LanguageFile, settings_.LanguageId))) {
         boxes_.ShowError("IDS_UPDATER_03", true);
         return false;
     }

@@ -38,6 +38,11 @@ struct TUpdateCheckSettings {
     int OemId = 0;         // the branding variant in the server's path
     QString TempBase;      // the user's own folder in which each check makes a new folder for its downloads
     QString ProgramFolder; // holds the updater and "Data/"
+    // A program folder the user may not write (a system-wide installation, owned by the package
+    // manager): the program and its databases come with the administrator's next package, and the
+    // updater keeps its journal in UserDataFolder while it installs the user's catalogues.
+    bool SystemInstallation = false;
+    QString UserDataFolder;
     QString CataloguesFolder;
     QString LanguageFile;
     QString LanguageId;

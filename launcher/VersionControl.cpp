@@ -186,6 +186,14 @@ bool MarkUpdates(TUpdatedData& data, const TInstalledVersion& installed) {
     return data.Executable.ToUpdate || data.DbMain.ToUpdate || data.DbDevices.ToUpdate || cataloguePending;
 }
 
+bool LeaveProgramFolderUpdates(TUpdatedData& data) {
+    const bool marked = data.Executable.ToUpdate || data.DbMain.ToUpdate || data.DbDevices.ToUpdate;
+    data.Executable.ToUpdate = false;
+    data.DbMain.ToUpdate = false;
+    data.DbDevices.ToUpdate = false;
+    return marked;
+}
+
 std::string FillLinkTemplate(std::string_view linkTemplate, std::string_view code) {
     std::string link;
     link.reserve(linkTemplate.size() + code.size());

@@ -90,6 +90,10 @@ bool IsNewerCatalogueVersion(std::string_view installed, std::string_view offere
 // catalogue that is not installed gets its database and never a price list. True when anything is marked.
 bool MarkUpdates(TUpdatedData& data, const TInstalledVersion& installed);
 
+// Unmarks the updates of what lives in the program folder (the program, the product and devices
+// databases), leaving the catalogues and price lists; whether any was marked.
+bool LeaveProgramFolderUpdates(TUpdatedData& data);
+
 // A catalogue or price-list link template with every "%s" replaced by the catalogue code. Any other "%"
 // stays, since addresses carry percent escapes ("%20") that a formatter would read as fields.
 std::string FillLinkTemplate(std::string_view linkTemplate, std::string_view code);

@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "base/BuildConstants.h"
 #include "base/TextUtils.h"
 #include "db/DatabasePassword.h"
 #include "ini/EnergySettingsFile.h"
@@ -230,8 +231,10 @@ std::int32_t TEngine::GetOemData(TOemData* oem, bool logoForInfo) {
     oem->sProduct = NewUtf16(record.ProductName);
     oem->sCopyright = NewUtf16(record.Copyright);
     oem->sHomePage = NewUtf16(record.HomePage);
-    oem->wMajor = record.VersionMajor;
-    oem->wMinor = record.VersionMinor;
+    // The product's version is the program's own: the branding record's copy could be older or newer
+    // than the binaries after a data update, and the title would then disagree with the About dialog.
+    oem->wMajor = static_cast<std::uint16_t>(kProgramVersionMajor);
+    oem->wMinor = static_cast<std::uint16_t>(kProgramVersionMinor);
     oem->Logo = nullptr;
     if (!record.Logo.empty()) {
         auto* logo = static_cast<TByteStream*>(std::malloc(sizeof(TByteStream)));

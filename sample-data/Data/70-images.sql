@@ -24,8 +24,9 @@ INSERT INTO SliceImages (ID, Image, Comments) VALUES
 INSERT INTO FrontalImages (ID, Image, Comments)
 SELECT ID, readfile('front_' || substr('0' || ID, -2) || '.jpg'), Comments FROM SliceImages;
 
-INSERT INTO OemData (ID, OemName, ProductName, Copyright, HomePage, VersionMajor, VersionMinor, MainLogo_Image, InfoLogo_Image, ReportHeader_Image) VALUES
-(0, 'Arvenor Power Systems', 'Korvexa', '© 2026 Arvenor Power Systems. All rights reserved.', 'https://www.arvenor.example/korvexa', 4, 2,
- readfile('main_logo.png'), readfile('info_logo.png'), readfile('report_header.png'));
+-- The version is the program's (ProgramVersion comes from the build's constants).
+INSERT INTO OemData (ID, OemName, ProductName, Copyright, HomePage, VersionMajor, VersionMinor, MainLogo_Image, InfoLogo_Image, ReportHeader_Image)
+SELECT 0, 'Arvenor Power Systems', 'Korvexa', '© 2026 Arvenor Power Systems. All rights reserved.', 'https://www.arvenor.example/korvexa', Major, Minor,
+ readfile('main_logo.png'), readfile('info_logo.png'), readfile('report_header.png') FROM ProgramVersion;
 
 INSERT INTO Info (Major, Minor, Release, Build) VALUES (2026, 12, 1, 0);

@@ -241,7 +241,9 @@ TEST_F(EngineHostTest, LifeCycleAndBranding) {
     EXPECT_EQ(std::u16string(oem.sProduct), u"Korvexa");
     EXPECT_EQ(std::u16string(oem.sName), u"Arvenor Power Systems");
     EXPECT_NE(std::u16string(oem.sCopyright).find(u"©"), std::u16string::npos);
-    EXPECT_EQ(oem.wMajor, 4);
+    // The program's version, whatever the branding record holds.
+    EXPECT_EQ(oem.wMajor, KVX_VERSION_MAJOR);
+    EXPECT_EQ(oem.wMinor, KVX_VERSION_MINOR);
     ASSERT_NE(oem.Logo, nullptr);
     QImage mainLogo;
     EXPECT_TRUE(mainLogo.loadFromData(oem.Logo->Data, static_cast<int>(oem.Logo->Size), "PNG"));

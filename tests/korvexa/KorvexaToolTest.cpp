@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -413,12 +414,68 @@ TEST(KorvexaTool, ExitCodesAndMessages) {
         {"search --power 3kVA --input single --output single --runtime 10 --compare --report "
          "/nonexistent/c.xlsx",
          4, "/nonexistent/c.xlsx cannot be written: its folder does not exist"},
+        {"--version", 0, "korvexa " KVX_VERSION "\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Korvexa(c.arguments, true);
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
     }
+}
+
+// An installed package: the program folder in lib/korvexa and the settings template in share/korvexa.
+// A user without settings gets the template's at the first start; settings of the user's own stay.
+TEST(KorvexaTool, AFirstStartCopiesTheInstalledSettingsTemplate) {
+    const TempFolder prefix;
+    const fs::path program = prefix.path() / "lib" / "korvexa";
+    const fs::path templ = prefix.path() / "share" / "korvexa" / "settings";
+    fs::create_directories(program);
+    fs::create_directories(templ.parent_path());
+    for (const char* folder : {"Data", "Lang", "Reports"}) {
+        fs::copy(fs::path(KVX_INSTALL_TREE) / "program" / folder, program / folder,
+                 fs::copy_options::recursive);
+    }
+    fs::copy(kSettings, templ, fs::copy_options::recursive);
+    const fs::path user = prefix.path() / "home" / "Arvenor" / "Korvexa";
+    const std::string search =
+        "search --input single --output single --power 10kVA --runtime 10 --format json";
+    const auto run = [&](const std::string& extra = {}) {
+        const std::string command = "XDG_DATA_HOME=" + prefix.Quoted("home") + " '" + kTool + "' " + search +
+                                    " --root " + prefix.Quoted("lib/korvexa") + extra + " 2>&1";
+        ToolRun result;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n = 0; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            result.out.append(buffer, n);
+        }
+        const int status = pipe ? pclose(pipe) : -1;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    };
+
+    const ToolRun first = run();
+    ASSERT_EQ(first.status, 0) << first.out;
+    std::ifstream copied(user / "Mirelta.ini");
+    std::stringstream ini;
+    ini << copied.rdbuf();
+    EXPECT_NE(ini.str().find("sPath=" + (user / "Catalogues").string() + "\r\n"), std::string::npos)
+        << ini.str();
+    EXPECT_TRUE(fs::exists(user / "Catalogues" / "380" / "Pricelist.kv4"));
+
+    // The user's own settings survive the next start.
+    const std::string own = std::regex_replace(ini.str(), std::regex("iLangId=ENG"), "iLangId=ITA");
+    std::ofstream(user / "Mirelta.ini", std::ios::trunc | std::ios::binary) << own;
+    fs::remove_all(user / "Catalogues" / "250");
+    const ToolRun again = run();
+    ASSERT_EQ(again.status, 0) << again.out;
+    std::ifstream kept(user / "Mirelta.ini");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), own);
+    EXPECT_FALSE(fs::exists(user / "Catalogues" / "250"));
+
+    // Settings named on the command line are never filled from the template.
+    const TempFolder elsewhere;
+    EXPECT_EQ(run(" --settings " + elsewhere.Quoted()).status, 3);
+    EXPECT_FALSE(fs::exists(elsewhere.path() / "Mirelta.ini"));
 }
 
 TEST(KorvexaTool, ParametersFromAFileAndOptionsOverThem) {

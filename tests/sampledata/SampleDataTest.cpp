@@ -191,9 +191,12 @@ TEST_F(ProductDatabase, HoldsTheRangeTheEngineNeeds) {
                    "SELECT count(*) FROM InverterCabinets WHERE KB_PowerThreshold <= 0 OR PM_MaxNumber <= 0 "
                    "OR PM_MinNumber > PM_MaxNumber")[0][0],
               "0");
-    const auto oem = Rows(db, "SELECT ProductName FROM OemData WHERE ID = 0");
+    const auto oem = Rows(db, "SELECT ProductName, VersionMajor, VersionMinor FROM OemData WHERE ID = 0");
     ASSERT_EQ(oem.size(), 1u);
     EXPECT_EQ(oem[0][0], "Korvexa");
+    // The branding record carries the program's version, as the build sets it.
+    EXPECT_EQ(oem[0][1], KVX_VERSION_MAJOR);
+    EXPECT_EQ(oem[0][2], KVX_VERSION_MINOR);
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM Info")[0][0], "1");
 }
 

@@ -618,6 +618,62 @@ void TUpdateCheckTest::dataUpdate() {
     QCOMPARE(ReadFile(temp + "Catalogues/250/Catalogue.kv4"), QByteArray("new catalogue"));
 }
 
+void TUpdateCheckTest::systemInstallation_data() {
+    QTest::addColumn<QString>("programVersion");
+    QTest::addColumn<bool>("catalogueNewer");
+    QTest::addColumn<bool>("packageNewer"); // the user hears of a newer package
+    QTest::addColumn<int>("result");
+    QTest::newRow("databases and a catalogue")
+        << "4.1.1" << true << true << int(TUpdateCheckResult::ucInstalled);
+    QTest::newRow("a program as well") << "4.2" << true << true << int(TUpdateCheckResult::ucInstalled);
+    QTest::newRow("databases only") << "4.1.1" << false << true << int(TUpdateCheckResult::ucNothingNewer);
+    QTest::newRow("a catalogue only") << "4.1.1" << true << false << int(TUpdateCheckResult::ucInstalled);
+}
+
+// A program folder the user may not write: what lies in it waits for the administrator's package, the
+// user's catalogues are still installed, and the updater keeps its journal in the user's data folder.
+void TUpdateCheckTest::systemInstallation() {
+    QFETCH(QString, programVersion);
+    QFETCH(bool, catalogueNewer);
+    QFETCH(bool, packageNewer);
+    QFETCH(int, result);
+
+    TCheck check;
+    check.settings.SystemInstallation = true;
+    check.settings.UserDataFolder = check.dir.filePath(QStringLiteral("settings/Data"));
+    if (!packageNewer) {
+        check.installed.Executable = {9, 0, 0, 0};
+        check.installed.DbMain = {9, 0, 0, 0};
+        check.installed.DbDevices = {9, 0, 0, 0};
+    }
+    if (!catalogueNewer) {
+        check.installed.Catalogues.push_back({"250", "20240101", "20240101"});
+    }
+    check.Serve(Offer(programVersion, check.files));
+
+    QCOMPARE(int(check.Run()), result);
+    const QString temp = check.folder;
+    const std::size_t informed = packageNewer ? 1 : 0;
+    QVERIFY(check.presenter.Messages.size() >= informed);
+    if (packageNewer) {
+        QCOMPARE(check.presenter.Messages[0].Kind, TMessageKind::mkInformation);
+        QCOMPARE(check.presenter.Messages[0].Text, check.Translation("IDS_PACKAGE_01"));
+    }
+    if (!catalogueNewer) {
+        QCOMPARE(check.presenter.Messages.size(), informed);
+        QCOMPARE(check.downloads, 0);
+        QVERIFY(check.started.empty());
+        return;
+    }
+    QCOMPARE(check.remote, QStringList{"http://c.example/cat/250.Z"});
+    QCOMPARE(check.started.size(), std::size_t(1));
+    QCOMPARE(check.started[0].first,
+             check.settings.ProgramFolder + QString::fromStdString(UpdaterFileName()));
+    QCOMPARE(check.started[0].second.value(1), "/DP=\"" + check.settings.UserDataFolder + "/\"");
+    QVERIFY(QFileInfo(check.settings.UserDataFolder).isDir());
+    QCOMPARE(ReadFile(temp + "Catalogues/250/Catalogue.kv4"), QByteArray("new catalogue"));
+}
+
 void TUpdateCheckTest::programUpdate_data() {
     QTest::addColumn<QString>("served"); // "bound", "other" (not the bound archive), "broken"
     QTest::addColumn<bool>("installerStarts");

@@ -25,6 +25,8 @@ private slots:
     void boundArchives();
     void dataUpdate_data();
     void dataUpdate();
+    void systemInstallation_data();
+    void systemInstallation();
     void programUpdate_data();
     void programUpdate();
 };

@@ -6,6 +6,7 @@
 #include "Output.h"
 #include "RecordJson.h"
 #include "base/BoundedFile.h"
+#include "base/BuildConstants.h"
 #include "base/Format.h"
 #include "base/NumberTexts.h"
 #include "base/TextUtils.h"
@@ -21,6 +22,7 @@
 #include "interface/Selectors.h"
 #include "lang/TranslatedTexts.h"
 #include "platform/Folders.h"
+#include "platform/SettingsTemplate.h"
 #include "platform/VersionStamp.h"
 #include "report/ReportExport.h"
 #include "results/ReportContentBuilder.h"
@@ -102,6 +104,7 @@ Runtime options:
   --battery-cabinets any|modular|conventional
 
 Common options:
+  --version         print the version and end
   --root DIR        program folder (default: the folder of this program)
   --settings DIR    settings folder (default: the user's)
   --catalogue CODE-OR-DIR   --language CODE   --format text|json|csv
@@ -178,7 +181,7 @@ TOptions Parse(int argc, char** argv) {
     static const std::vector<std::string> flags = {
         "--ul",        "--no-batteries", "--power-scalable",       "--runtime-scalable",
         "--long-life", "--hide-prices",  "--size-for-end-of-life", "--all",
-        "--compare",   "--help"};
+        "--compare",   "--help",         "--version"};
     TOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -306,6 +309,14 @@ TInstallation Locate(const TOptions& options, const std::string& executable) {
     where.root =
         WithTrailingSeparator(options.Value("--root").value_or(fs::path(executable).parent_path().string()));
     where.settings = WithTrailingSeparator(options.Value("--settings").value_or(SettingsFolder()));
+    // A user's first start of an installed package: the user's settings come from its template.
+    if (!options.Has("--settings")) {
+        std::string error;
+        if (CopySettingsTemplate(SettingsTemplateFolder(where.root), where.settings, error) ==
+            TSettingsTemplateResult::stFailed) {
+            throw TCannotOpen{"the settings template cannot be copied: " + error};
+        }
+    }
     // No settings file means the defaults; one that is there must be readable.
     TIniFile ini;
     const std::string iniFile = where.settings + SettingsFileName;
@@ -1008,6 +1019,10 @@ int Catalogues(const TInstallation& where) {
 int main(int argc, char** argv) {
     try {
         const TOptions options = Parse(argc, argv);
+        if (options.Has("--version")) {
+            std::cout << "korvexa " << kProgramVersion << "\n";
+            return kExitFound;
+        }
         if (options.Has("--help") || options.command.empty()) {
             std::cout << kUsage;
             return options.command.empty() && !options.Has("--help") ? kExitBadArguments : kExitFound;

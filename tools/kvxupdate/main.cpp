@@ -1,6 +1,7 @@
 // kvxupdate: packs, lists and signs update files, binds archives to the version-control file, and makes
 // the signing key pair.
 
+#include "base/BuildConstants.h"
 #include "ini/IniFile.h"
 #include "platform/OutsideFiles.h"
 #include "update/UpdateArchive.h"
@@ -30,6 +31,7 @@ constexpr const char* Usage =
     "       kvxupdate sign FILE [--key-file KEYFILE]\n"
     "       kvxupdate verify FILE PUBLIC_FILE\n"
     "       kvxupdate keygen PUBLIC_FILE SECRET_FILE\n"
+    "       kvxupdate --version\n"
     "\n"
     "pack    writes ARCHIVE (replaced only when complete) with the FILEs in the order given. Each FILE\n"
     "        is stored under its own name in the folder of the last --folder before it (none: the top).\n"
@@ -354,6 +356,10 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == u"-h" || command == u"--help") {
         std::fputs(Usage, stdout);
+        return EXIT_SUCCESS;
+    }
+    if (command == u"--version") {
+        std::printf("kvxupdate %s\n", kvx::kProgramVersion);
         return EXIT_SUCCESS;
     }
     if (command == u"pack") {
