@@ -178,10 +178,17 @@ TOptions Parse(int argc, char** argv) {
         "--technology", "--redundancy",       "--margin",    "--params",   "--model",
         "--root",       "--settings",         "--catalogue", "--language", "--format",
         "--report",     "--result",           "--save-offer"};
-    static const std::vector<std::string> flags = {
-        "--ul",        "--no-batteries", "--power-scalable",       "--runtime-scalable",
-        "--long-life", "--hide-prices",  "--size-for-end-of-life", "--all",
-        "--compare",   "--help",         "--version"};
+    static const std::vector<std::string> flags = {"--ul",
+                                                   "--no-batteries",
+                                                   "--power-scalable",
+                                                   "--runtime-scalable",
+                                                   "--long-life",
+                                                   "--hide-prices",
+                                                   "--size-for-end-of-life",
+                                                   "--all",
+                                                   "--compare",
+                                                   "--help",
+                                                   "--version"};
     TOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
