@@ -123,7 +123,9 @@ TFrmAllResults::TFrmAllResults(TEngineContext& context, QWidget* parent)
         const int index = frameBar_->AddItem(caption, QStringLiteral("COLHEADER"),
                                              [this](int at) { return FrameBarItemsCreateFrame(at); });
         TFrameBarTitle* itemTitle = frameBar_->Title(index);
-        auto* tick = new QCheckBox(itemTitle);
+        // Beside the title rather than in it: the title takes the focus to open its frame, and a control
+        // inside it would make it a panel that Tab stops on for nothing.
+        auto* tick = new QCheckBox(itemTitle->parentWidget());
         tick->setObjectName(QStringLiteral("chkCompare_%1").arg(index));
         tick->setAccessibleName(tr("IDS_COMPARE_38"));
         tick->setAccessibleDescription(caption);
@@ -239,12 +241,19 @@ bool TFrmAllResults::eventFilter(QObject* watched, QEvent* event) {
     QPushButton* ok = pnlCommands_->ButtonOk();
     if (watched == ok && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         btnCompare_->setGeometry(ok->x() - kOkGap - kCompareWidth, ok->y(), kCompareWidth, ok->height());
-    if (event->type() == QEvent::Resize) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide) {
         if (auto* title = qobject_cast<TFrameBarTitle*>(watched)) {
-            // The tick keeps to its title's right end as the bar gives the title its width.
-            if (auto* tick = title->findChild<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly))
-                tick->move(title->width() - kTickRight - tick->width(),
-                           (title->height() - tick->height()) / 2);
+            // The tick keeps to its title's right end as the bar moves the title and gives it its width.
+            for (std::size_t i = 0; i < ticks_.size(); ++i) {
+                if (frameBar_->Title(static_cast<int>(i)) != title)
+                    continue;
+                QCheckBox* tick = ticks_[i];
+                tick->move(title->x() + title->width() - kTickRight - tick->width(),
+                           title->y() + (title->height() - tick->height()) / 2);
+                tick->setVisible(!title->isHidden());
+                tick->raise();
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -331,9 +331,10 @@ void TAllResultsTest::ticksEnableCompare() {
     // A tick sits on its title's right end and reads by itself; clicking it does not open the title.
     QCheckBox* first = browser->Tick(0);
     QVERIFY(first && first->isVisible());
-    QCOMPARE(first->parentWidget(), browser->FrameBar()->Title(0));
-    QVERIFY(first->geometry().right() < first->parentWidget()->width());
-    QVERIFY(first->x() > first->parentWidget()->width() / 2);
+    const QWidget* title = browser->FrameBar()->Title(0);
+    QCOMPARE(first->parentWidget(), title->parentWidget());
+    QVERIFY(title->geometry().contains(first->geometry()));
+    QVERIFY(first->x() > title->x() + title->width() / 2);
     QVERIFY(!first->accessibleName().isEmpty());
 
     std::vector<std::size_t> expected;
