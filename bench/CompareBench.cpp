@@ -22,11 +22,6 @@ using namespace kvx;
 
 namespace {
 
-TSearched& Searched() {
-    static TSearched searched;
-    return searched;
-}
-
 std::vector<TUps> Shown(const TEngine& engine) {
     const std::vector<TUps>& found = *engine.Results;
     return std::vector<TUps>(found.begin(), found.begin() + std::min<std::ptrdiff_t>(3, std::ssize(found)));
@@ -39,8 +34,7 @@ void BM_CompareThreeConfigurations(benchmark::State& state) {
         return;
     }
     TEngine& engine = searched.Engine;
-    const TResultContext context{*engine.Ups, engine.PriceList.get(), engine.Setup, engine.SearchParameters,
-                                 engine.Languages};
+    const TResultContext context = searched.ResultContext();
     const std::vector<TUps> shown = Shown(engine);
     for (auto _ : state) {
         TComparison table;
@@ -60,8 +54,7 @@ void BM_SaveComparisonAsPdf(benchmark::State& state) {
         return;
     }
     TEngine& engine = searched.Engine;
-    const TResultContext context{*engine.Ups, engine.PriceList.get(), engine.Setup, engine.SearchParameters,
-                                 engine.Languages};
+    const TResultContext context = searched.ResultContext();
     TComparison table;
     if (!BuildComparison(Shown(engine), table, context)) {
         state.SkipWithError("the search found fewer than two configurations");

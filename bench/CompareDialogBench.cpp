@@ -18,11 +18,6 @@ using namespace kvx;
 
 namespace {
 
-TSearched& Searched() {
-    static TSearched searched;
-    return searched;
-}
-
 void BM_OpenComparisonOfThree(benchmark::State& state) {
     TSearched& searched = Searched();
     if (!searched.Ready || searched.Context->Results.size() < 3) {

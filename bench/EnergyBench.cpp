@@ -21,11 +21,6 @@ using namespace kvx;
 
 namespace {
 
-TSearched& Searched() {
-    static TSearched searched;
-    return searched;
-}
-
 void BM_RuntimeAndEnergyFigures(benchmark::State& state) {
     TSearched& searched = Searched();
     if (!searched.Ready) {
@@ -33,8 +28,7 @@ void BM_RuntimeAndEnergyFigures(benchmark::State& state) {
         return;
     }
     TEngine& engine = searched.Engine;
-    const TResultContext context{*engine.Ups, engine.PriceList.get(), engine.Setup, engine.SearchParameters,
-                                 engine.Languages};
+    const TResultContext context = searched.ResultContext();
     const TUps& ups = engine.Results->front();
     for (auto _ : state) {
         const TRuntimeEnergy figures =

@@ -20,11 +20,6 @@ using namespace kvx;
 
 namespace {
 
-TSearched& Searched() {
-    static TSearched searched;
-    return searched;
-}
-
 void BM_OpenSavedOffer(benchmark::State& state) {
     TSearched& searched = Searched();
     if (!searched.Ready) {
@@ -32,8 +27,7 @@ void BM_OpenSavedOffer(benchmark::State& state) {
         return;
     }
     TEngine& engine = searched.Engine;
-    const TResultContext context{*engine.Ups, engine.PriceList.get(), engine.Setup, engine.SearchParameters,
-                                 engine.Languages};
+    const TResultContext context = searched.ResultContext();
     const TOfferSource source{"2026-12-14T10:00:00", "1.0.0.0", engine.Setup.CatalogueCode, ""};
     const TSavedOffer offer =
         MakeSavedOffer(engine.Results->front(), engine.SearchParameters, ctBase, {}, context, source);

@@ -33,11 +33,6 @@ QString TemplateFile() {
     return QStringLiteral(KVX_INSTALL_TREE "/program/Reports/MainReport.fr3");
 }
 
-TSearched& Searched() {
-    static TSearched searched;
-    return searched;
-}
-
 void BM_ReportPdf(benchmark::State& state) {
     TSearched& searched = Searched();
     QTemporaryDir folder;

@@ -5,6 +5,7 @@
 #include "base/BuildConstants.h"
 #include "context/EngineContext.h"
 #include "core/CandidateSearch.h"
+#include "core/ResultContext.h"
 #include "interface/Engine.h"
 #include "interface/Selectors.h"
 
@@ -42,6 +43,17 @@ struct TSearched {
         if (Ready)
             Context = std::make_unique<TEngineContext>(EngineContext(Engine));
     }
+
+    // What the result operations need around the search's configurations.
+    TResultContext ResultContext() {
+        return {*Engine.Ups, Engine.PriceList.get(), Engine.Setup, Engine.SearchParameters, Engine.Languages};
+    }
 };
+
+// The one search of a benchmark binary, made when it is first asked for.
+inline TSearched& Searched() {
+    static TSearched searched;
+    return searched;
+}
 
 } // namespace kvx
