@@ -10,6 +10,7 @@
 #include "results/dlgAllResults.h"
 #include "results/dlgBatteryChargers.h"
 #include "results/dlgCustomizeResult.h"
+#include "results/dlgOfferChanges.h"
 #include "results/dlgOfferDetails.h"
 #include "results/dlgPreviewResults.h"
 #include "results/dlgZoom.h"
@@ -284,6 +285,15 @@ const std::map<QString, TDialogCase>& Dialogs() {
         {QStringLiteral("offer details"),
          {[](TSampleEngine& s) { return Windowed(new TFrmOfferDetails(*s.context, TOfferDetails{})); },
           {"edtCustomer", "edtDate", "edtValidity", "memNotes", "ButtonOk", "ButtonCancel"}}},
+        {QStringLiteral("offer changes"),
+         {[](TSampleEngine& s) {
+              const std::vector<TOfferChangeRow> rows = {
+                  {"Battery kit (IT.KB20)", "2 x 772.80", "3 x 772.80"},
+                  {"Serial card (IT.RS232)", "1 x 96.00", "gone"}};
+              return Windowed(
+                  new TFrmOfferChanges(*s.context, "KX-2026-0042 was saved on 2026-03-14:", rows));
+          },
+          {"vstChanges", "ButtonOk", "ButtonCancel"}}},
         {QStringLiteral("zoom"),
          {[](TSampleEngine& s) {
               QImage picture(300, 200, QImage::Format_RGB32);
